@@ -157,3 +157,79 @@ TEST_F(EngineTest, TransformHierarchy) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Waiter : engine::Component {
+    HOOPS_COMPONENT(Waiter)
+    engine::Routine Run(std::shared_ptr<int> value, std::vector<std::string>* out) {
+        out->push_back("start");
+        co_await engine::Wait(0.5);
+        out->push_back("waited");
+        int* raw = value.get();
+        co_await engine::WaitUntil([raw] { return *raw > 0; });
+        out->push_back("until");
+        co_await Child(out);
+        out->push_back("after child");
+    }
+    engine::Routine Child(std::vector<std::string>* out) {
+        co_await engine::WaitRealtime(0.1);
+        out->push_back("child");
+    }
+};
+
+TEST_F(EngineTest, RoutinesWaitInGameAndRealTimeAndDieWithTheirOwner) {
+    auto value = std::make_shared<int>(0);
+    GameObject* obj = eng.CreateObject("W");
+    auto* w = obj->AddComponent<Waiter>();
+    w->StartCoroutine(w->Run(value, &calls), "Run");
+    EXPECT_EQ(calls, (std::vector<std::string>{"start"}));  // runs to its first wait at once
+    eng.time().timeScale = 0;
+    Frames(60);
+    EXPECT_EQ(calls.size(), 1u);  // game time stands still
+    eng.time().timeScale = 1;
+    Frames(29);
+    EXPECT_EQ(calls.size(), 1u);
+    Frames(1);
+    EXPECT_EQ(calls.back(), "waited");
+    *value = 1;
+    Frames(1);
+    EXPECT_EQ(calls.back(), "until");
+    eng.time().timeScale = 0;  // real-time waits go on at time scale 0
+    Frames(6);
+    EXPECT_EQ(calls.back(), "after child");
+    EXPECT_EQ(value.use_count(), 1);
+    EXPECT_FALSE(w->IsRunning("Run"));
+
+    w->StartCoroutine(w->Run(value, &calls), "Run");
+    EXPECT_TRUE(w->IsRunning("Run"));
+    eng.Destroy(obj);
+    Frames(1);
+    EXPECT_EQ(eng.scheduler().routineCount(), 0u);
+    EXPECT_EQ(value.use_count(), 1);  // the frame and its copy of the value are gone
+}
+
+TEST_F(EngineTest, DelayedCallsByName) {
+    GameObject* obj = eng.CreateObject("W");
+    auto* w = obj->AddComponent<Waiter>();
+    int game = 0, real = 0;
+    w->Invoke("Game", 1.0, [&] { ++game; });
+    w->Invoke("Real", 1.0, [&] { ++real; }, engine::TimeMode::Real);
+    w->Invoke("Cancelled", 0.1, [&] { game += 100; });
+    w->CancelInvoke("Cancelled");
+    EXPECT_TRUE(w->IsInvoking("Game"));
+    eng.time().timeScale = 0;
+    Frames(61);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    eng.time().timeScale = 1;
+    Frames(61);
+    EXPECT_EQ(game, 1);
+    EXPECT_FALSE(w->IsInvoking("Game"));
+    w->Invoke("Late", 0.5, [&] { ++game; });
+    eng.Destroy(obj);
+    Frames(60);
+    EXPECT_EQ(game, 1);
+}
+
+}  // namespace

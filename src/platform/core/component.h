@@ -84,3 +84,6 @@ public:                        \
     const char* TypeName() const override { return #Name; }
 
 }  // namespace engine
+
+// Component::GetComponent needs the full GameObject; every user of a component gets it this way.
+#include "platform/core/game_object.h"

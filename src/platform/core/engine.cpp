@@ -305,7 +305,6 @@ void Engine::Frame(double realDt) {
     time_.unscaledDeltaTime = realDt;
     time_.deltaTime = realDt * time_.timeScale;
     time_.unscaledTime += realDt;
-    SetCurrentFrameForWaits(time_.frameCount);
 
     RunHooks(FramePhase::Poll);
     RunStarts();
@@ -324,6 +323,7 @@ void Engine::Frame(double realDt) {
     }
     time_.time += frameDelta;
 
+    RunHooks(FramePhase::BeforeUpdate);
     RunStarts();
     ForEachComponent([this](Component* c) { Guard("Update", [c] { c->Update(); }); });
     scheduler_.Advance(time_);

@@ -3,7 +3,7 @@
 // in the engine is a hidden global.
 //
 // Frame order: poll (input, web) -> fixed steps while the accumulator holds 0.02 s of game time (fixed
-// updates, then the physics hooks) -> starts, updates -> routines and delayed calls -> after-update
+// updates, then the physics hooks) -> before-update hooks (UI clicks) -> starts, updates -> routines and delayed calls -> after-update
 // hooks (tweens) -> late updates -> render hooks -> deferred destroys and the scene load.
 #pragma once
 
@@ -32,7 +32,10 @@ struct Prefab {
     explicit operator bool() const { return static_cast<bool>(build); }
 };
 
-enum class FramePhase { Poll, FixedStep, AfterRoutines, Render, EndOfFrame };
+// Where a hook runs in the frame. BeforeUpdate comes after the fixed steps, just before the updates:
+// pointer clicks are delivered there, so a handler that loads a scene or leaves a word for another
+// scene acts in the update phase, as a component's Update would.
+enum class FramePhase { Poll, FixedStep, BeforeUpdate, AfterRoutines, Render, EndOfFrame };
 
 struct EngineConfig {
     uint64_t seed = 1;

@@ -7,14 +7,10 @@
 
 namespace engine {
 namespace {
-int64_t gWaitFrame = 0;
 constexpr double kTimeEpsilon = 1e-7;
 
 bool Dead(const TokenPtr& t) { return !t || !t->alive; }
 }  // namespace
-
-int64_t CurrentFrameForWaits() { return gWaitFrame; }
-void SetCurrentFrameForWaits(int64_t frame) { gWaitFrame = frame; }
 
 Scheduler::~Scheduler() {
     for (auto& t : tasks_)
@@ -87,7 +83,7 @@ void Scheduler::Invoke(const TokenPtr& owner, std::string name, double delay, st
                        TimeMode mode) {
     if (Dead(owner)) return;
     calls_.push_back(std::make_unique<Call>(
-        Call{owner, std::move(name), delay, CurrentFrameForWaits(), mode, std::move(fn), false}));
+        Call{owner, std::move(name), delay, false, mode, std::move(fn), false}));
 }
 
 void Scheduler::CancelInvoke(const LifeToken* owner, const std::string& name) {
@@ -103,7 +99,6 @@ bool Scheduler::IsInvoking(const LifeToken* owner, const std::string& name) cons
 }
 
 void Scheduler::Advance(const Time& time) {
-    const int64_t frame = time.frameCount;
     auto step = [&](TimeMode m) { return m == TimeMode::Game ? time.deltaTime : time.unscaledDeltaTime; };
 
     // Routines: index loop, since a resumed routine may start others (they already ran to their wait).
@@ -120,14 +115,14 @@ void Scheduler::Advance(const Time& time) {
                 ready = true;
                 break;
             case Routine::WaitKind::NextFrame:
-                ready = w.setOnFrame < frame;
+                ready = w.counting;
                 break;
             case Routine::WaitKind::Seconds:
-                if (w.setOnFrame < frame) w.remaining -= step(w.mode);
-                ready = w.setOnFrame < frame && w.remaining <= kTimeEpsilon;
+                if (w.counting) w.remaining -= step(w.mode);
+                ready = w.counting && w.remaining <= kTimeEpsilon;
                 break;
             case Routine::WaitKind::Until:
-                if (w.setOnFrame < frame) {
+                if (w.counting) {
                     try {
                         ready = !w.until || w.until();
                     } catch (...) {
@@ -144,7 +139,7 @@ void Scheduler::Advance(const Time& time) {
     for (size_t i = 0; i < callCount && i < calls_.size(); ++i) {
         Call& c = *calls_[i];
         if (c.cancelled || Dead(c.owner)) continue;
-        if (c.setOnFrame < frame) c.remaining -= step(c.mode);
+        if (c.counting) c.remaining -= step(c.mode);
         if (c.remaining > kTimeEpsilon) continue;
         c.cancelled = true;
         auto fn = std::move(c.fn);
@@ -158,6 +153,12 @@ void Scheduler::Advance(const Time& time) {
         }
         --depth_;
     }
+    // Everything waiting now, set this frame or earlier, counts from the next frame on.
+    for (auto& t : tasks_) {
+        Routine::Handle leaf = Leaf(t->root);
+        if (leaf && !leaf.done()) leaf.promise().wait.counting = true;
+    }
+    for (auto& c : calls_) c->counting = true;
     Sweep();
 }
 

@@ -11,7 +11,8 @@
 //
 // Rules that keep this memory-safe (each was caught under ASan): parameters by value, never a capturing
 // lambda as a coroutine, never destroy a routine while it runs (stopping marks it, the scheduler frees it
-// later), owners stop their routines when destroyed.
+// later), owners stop their routines when destroyed, and no temporary with a destructor that matters
+// inside a co_await expression (g++ 12 may destroy it twice; see WaitUntil).
 #pragma once
 
 #include <coroutine>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -41,7 +43,9 @@ public:
         WaitKind kind = WaitKind::None;
         TimeMode mode = TimeMode::Game;
         double remaining = 0;
-        int64_t setOnFrame = -1;
+        // False until the end of the scheduler pass of the frame the wait was set in: a wait never
+        // counts the step of the frame it started in.
+        bool counting = false;
         std::function<bool()> until;
     };
 
@@ -122,32 +126,32 @@ private:
     Handle h_;
 };
 
-// The current frame number, read by the waits to know on which frame they were set. Set by the engine.
-int64_t CurrentFrameForWaits();
-void SetCurrentFrameForWaits(int64_t frame);
-
 struct WaitAwaiter {
     Routine::WaitState state;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept {
-        state.setOnFrame = CurrentFrameForWaits();
-        h.promise().wait = std::move(state);
-    }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = std::move(state); }
     void await_resume() const noexcept {}
 };
 
 // Waits `seconds` of game time (stands still at time scale 0).
 inline WaitAwaiter Wait(double seconds) {
-    return {{Routine::WaitKind::Seconds, TimeMode::Game, seconds, -1, {}}};
+    return {{Routine::WaitKind::Seconds, TimeMode::Game, seconds, false, {}}};
 }
 // Waits `seconds` of real time, whatever the time scale.
 inline WaitAwaiter WaitRealtime(double seconds) {
-    return {{Routine::WaitKind::Seconds, TimeMode::Real, seconds, -1, {}}};
+    return {{Routine::WaitKind::Seconds, TimeMode::Real, seconds, false, {}}};
 }
-inline WaitAwaiter NextFrame() { return {{Routine::WaitKind::NextFrame, TimeMode::Game, 0, -1, {}}}; }
+inline WaitAwaiter NextFrame() { return {{Routine::WaitKind::NextFrame, TimeMode::Game, 0, false, {}}}; }
 // Checked once a frame, from the next frame on.
-inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-    return {{Routine::WaitKind::Until, TimeMode::Game, 0, -1, std::move(predicate)}};
+//
+// The predicate must be trivially destructible: capture pointers and numbers, not shared_ptr or
+// strings (the routine's own frame keeps those alive). g++ 12 destroys a lambda temporary of a
+// co_await expression twice; with a shared_ptr capture that is one release too many and a freed
+// object (caught under ASan). The constraint turns that into a compile error.
+template <class F>
+    requires std::is_trivially_destructible_v<std::decay_t<F>> && std::is_invocable_r_v<bool, F&>
+inline WaitAwaiter WaitUntil(F&& predicate) {
+    return {{Routine::WaitKind::Until, TimeMode::Game, 0, false, std::function<bool()>(std::forward<F>(predicate))}};
 }
 
 // Runs routines and delayed calls for their owners.
@@ -187,7 +191,7 @@ private:
         TokenPtr owner;
         std::string name;
         double remaining;
-        int64_t setOnFrame;
+        bool counting;  // as WaitState::counting
         TimeMode mode;
         std::function<void()> fn;
         bool cancelled = false;

@@ -1,0 +1,35 @@
+#include "content/config.h"
+
+#include "content/file_text.h"
+#include "platform/json/json_record.h"
+
+template <>
+struct engine::json::Fields<GameConfig> {
+    using C = GameConfig;
+    static constexpr auto list = std::make_tuple(
+        engine::json::Field("serverURL", &C::serverURL), engine::json::Field("isFBConnected", &C::isFBConnected),
+        engine::json::Field("FBFirstLogin", &C::FBFirstLogin), engine::json::Field("unlockAll", &C::unlockAll),
+        engine::json::Field("clearStoredKeys", &C::clearStoredKeys), engine::json::Field("DailyBonus", &C::DailyBonus),
+        engine::json::Field("HourlyBonus", &C::HourlyBonus),
+        engine::json::Field("RewardedVideoBonus", &C::RewardedVideoBonus),
+        engine::json::Field("ShortAdBonus", &C::ShortAdBonus), engine::json::Field("graphURL", &C::graphURL),
+        engine::json::Field("apiKey", &C::apiKey));
+};
+
+std::variant<GameConfig, std::string> ParseConfig(std::string_view text, const std::string& source) {
+    GameConfig config;
+    auto result = engine::json::Read(text, config, engine::json::ReadMode::Strict);
+    if (!result.ok) return source + ": not a JSON object (" + result.error + ")";
+    if (!result.issues.empty()) {
+        const auto& issue = result.issues.front();
+        return source + ": setting \"" + issue.field + "\" " + issue.problem;
+    }
+    return config;
+}
+
+std::variant<GameConfig, std::string> LoadConfig(const std::string& path) {
+    std::string error;
+    auto text = ReadFileText(path, &error);
+    if (!text) return path + ": " + error;
+    return ParseConfig(*text, path);
+}

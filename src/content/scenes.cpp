@@ -1,0 +1,146 @@
+// The scene builders: the start-up scene with the kept game-wide objects, the connection dialog
+// template, and the scenes later screens fill in (each with a canvas so a connection dialog can open).
+#include <set>
+
+#include "content/game_content.h"
+#include "content/pictures.h"
+#include "content/ui_builders.h"
+#include "game_state/audio_manager.h"
+#include "game_state/game_data.h"
+#include "platform/audio/audio_source.h"
+#include "services/tenjin_referrer.h"
+
+namespace {
+
+using content::AddImage;
+using content::AddText;
+using content::MakeButton;
+using content::MakeCanvas;
+using content::MakeFill;
+using content::MakeUi;
+using engine::Color;
+using engine::Vec2;
+
+constexpr Color kBackground{0.10f, 0.14f, 0.28f};
+constexpr Color kPanel{0.16f, 0.22f, 0.40f};
+constexpr Color kOrange{0.95f, 0.50f, 0.12f};
+constexpr Color kGreen{0.20f, 0.65f, 0.30f};
+
+// The connection dialog: a dimmed backdrop and, under it, the panel "InternetDialog" (starting at
+// scale 0; the game scales it in) with the buttons to play offline or connect again.
+engine::Prefab InternetDialogPrefab() {
+    return {"InternetDialog", [](engine::Engine& e) {
+                engine::GameObject* root = content::MakeFill(e, "InternetDialog", nullptr);
+                AddImage(root, Color{0, 0, 0, 0.6f});
+                engine::GameObject* panel = MakeUi(e, "InternetDialog", root, {0, 0}, {400, 300});
+                panel->transform().localScale = {0, 0, 0};
+                AddImage(panel, Color::white(), PanelPicture(kPanel));
+                AddText(MakeUi(e, "Title", panel, {0, 95}, {360, 50}), "NO CONNECTION", 30);
+                AddText(MakeUi(e, "Message", panel, {0, 30}, {360, 70}),
+                        "The game server can't be reached.\nPlay offline or try again.", 20);
+                MakeButton(e, "OfflineButton", panel, {-95, -80}, {170, 70}, "OFFLINE", kOrange);
+                MakeButton(e, "ConnectAgain", panel, {95, -80}, {170, 70}, "RETRY", kGreen);
+                return root;
+            }};
+}
+
+void AddAudioManager(engine::Engine& e, const GameClips& clips) {
+    engine::GameObject* obj = e.CreateObject("AudioManager");
+    auto* am = obj->AddComponent<AudioManager>();
+    am->ShootSound = clips.Shoot;
+    am->ClickSound = clips.Click;
+    am->DialogSound = clips.Dialog;
+    am->MoneySound = clips.Money;
+    am->ErrorSound = clips.Error;
+    am->RimSound = clips.RimColision;
+    am->BoardRewardSound = clips.BoardReward;
+    am->WinnerSound = clips.Winner;
+    am->LosserSound = clips.Losser;
+    am->TimeoutSound = clips.Timeout;
+    am->FirerSound = clips.Firer;
+    am->X4Sound = clips.X4score;
+    am->FallNetSound = clips.FallInNet;
+    am->FallNetFireSound = clips.FallInNetFire;
+    am->FallNetClearSound = clips.FallNetClear;
+    am->FindingSound = clips.Finding;
+    am->FindedSound = clips.Finded;
+    am->BonusMoneySound = clips.BonusMoney;
+    am->CountTimeSound = clips.CountTime;
+    am->CheeringSound = clips.Cheering;
+    am->MenuMusic = clips.MenuMusic;
+    am->GameMusicCity = clips.GameMusicCity;
+    am->GameMusicBeach = clips.GameMusicBeach;
+    auto* music = e.CreateObject("MusicSource", obj)->AddComponent<engine::AudioSource>();
+    music->isMusic = true;
+    music->loop = true;
+    am->MusicSource = music;
+    am->EffectSource = e.CreateObject("EffectSource", obj)->AddComponent<engine::AudioSource>();
+}
+
+void AddGameData(engine::Engine& e, const GameContent& c) {
+    engine::GameObject* obj = e.CreateObject("GameData");
+    auto* gd = obj->AddComponent<GameData>();
+    const GameConfig& cfg = c.config;
+    gd->clearStoredKeys = cfg.clearStoredKeys;
+    gd->serverURL = cfg.serverURL;
+    gd->graphURL = cfg.graphURL;
+    gd->isFBConnected = cfg.isFBConnected;
+    gd->FBFirstLogin = cfg.FBFirstLogin;
+    gd->unlockAll = cfg.unlockAll;
+    gd->DailyBonus = cfg.DailyBonus;
+    gd->HourlyBonus = cfg.HourlyBonus;
+    gd->RewardedVideoBonus = cfg.RewardedVideoBonus;
+    gd->ShortAdBonus = cfg.ShortAdBonus;
+    gd->Balls = c.tables.balls;
+    gd->ScenesList = c.tables.courts;
+    gd->listPlayerFake = c.tables.fakePlayers;
+    gd->bgMystery = CourtPicture("bgMystery", 99);
+    gd->InternetDialog = InternetDialogPrefab();
+}
+
+void BuildPreloader(engine::Engine& e, const GameContent& c) {
+    // The kept single instances come first, so later objects of this scene find them awake.
+    AddGameData(e, c);
+    AddAudioManager(e, *c.clips);
+    e.CreateObject("TenjinReferrer")->AddComponent<TenjinReferrer>()->apiKey = c.config.apiKey;
+
+    engine::GameObject* canvas = MakeCanvas(e, "Canvas");
+    AddImage(MakeFill(e, "Background", canvas), kBackground);
+    engine::GameObject* logo = MakeUi(e, "LogoImage", canvas, {0, 0}, {320, 160});
+    AddImage(logo, Color::white(), CirclePicture("Logo", kOrange));
+    AddText(MakeFill(e, "Title", logo), "HOOPS", 56);
+    engine::GameObject* indicator = MakeUi(e, "LoadingIndicator", canvas, {0, -260}, {80, 80});
+    AddImage(indicator, Color{1, 1, 1, 0.3f}, CirclePicture("LoadingBack", Color::white()));
+    AddImage(MakeUi(e, "Rays", indicator, {0, 0}, {80, 80}), kOrange, CirclePicture("Rays", Color::white()));
+}
+
+// A scene whose screen a later part of the game builds: its canvas and its name.
+void BuildPlaceholder(engine::Engine& e, const std::string& name) {
+    engine::GameObject* canvas = MakeCanvas(e, "Canvas");
+    AddImage(MakeFill(e, "Background", canvas), kBackground);
+    AddText(MakeUi(e, "SceneTitle", canvas, {0, 0}, {440, 80}), name, 32);
+}
+
+}  // namespace
+
+void RegisterScenes(engine::Engine& engine, const GameContent& content) {
+    engine.RegisterScene(kFirstScene, [&content](engine::Engine& e) { BuildPreloader(e, content); });
+    std::set<std::string> names{"MenuScene", "RoomSelectorScene", "OpponentsScene", "GameOverScene"};
+    for (const auto& court : content.tables.courts) names.insert(court.SceneName);
+    for (const auto& name : names)
+        engine.RegisterScene(name, [name](engine::Engine& e) { BuildPlaceholder(e, name); });
+}
+
+std::variant<GameContent, std::string> LoadGameContent(const std::string& configPath, const std::string& dataDir) {
+    GameContent c;
+    auto config = LoadConfig(configPath);
+    if (auto* e = std::get_if<std::string>(&config)) return *e;
+    c.config = std::move(std::get<GameConfig>(config));
+    auto tables = LoadTables(dataDir);
+    if (auto* e = std::get_if<std::string>(&tables)) return *e;
+    c.tables = std::move(std::get<GameTables>(tables));
+    // The clips depend on nothing but code: one rendering serves every launch of this process.
+    static const std::shared_ptr<const GameClips> clips = std::make_shared<const GameClips>(MakeGameClips());
+    c.clips = clips;
+    return c;
+}
