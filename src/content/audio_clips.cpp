@@ -471,9 +471,15 @@ private:
     std::map<std::tuple<int, int, int>, Buffer> sounds_;
 };
 
+struct Tempo {
+    double bpm;
+    int bars;
+};
+constexpr Tempo kMenuTempo{84, 4}, kCityTempo{95, 4}, kBeachTempo{104, 4};
+
 AudioClipPtr MakeMenuMusic() {
     // I - vi - IV - V in C at 84 BPM: pads, a walking bass, a gentle arpeggio and a soft beat.
-    Track t(84, 4);
+    Track t(kMenuTempo.bpm, kMenuTempo.bars);
     struct Chord {
         int root;
         std::array<int, 4> pad;
@@ -505,7 +511,7 @@ AudioClipPtr MakeMenuMusic() {
 AudioClipPtr MakeGameMusicCity() {
     // A boom-bap groove in A minor at 95 BPM: swung hats, a bass on the kicks, piano stabs and a short
     // hook every other bar.
-    Track t(95, 4);
+    Track t(kCityTempo.bpm, kCityTempo.bars);
     const double swing = t.beat() * 0.08;
     struct Chord {
         int root;
@@ -546,7 +552,7 @@ AudioClipPtr MakeGameMusicCity() {
 AudioClipPtr MakeGameMusicBeach() {
     // A calypso in C at 104 BPM: a steel-pan melody, pan chords on the off-beats, a bouncing bass,
     // shaker and congas.
-    Track t(104, 4);
+    Track t(kBeachTempo.bpm, kBeachTempo.bars);
     constexpr std::array<int, 4> roots = {36, 29, 31, 36};  // C F G C
     constexpr std::array<std::array<int, 4>, 4> chords = {{{60, 64, 67, 72}, {60, 65, 69, 72}, {59, 62, 65, 67},
                                                           {60, 64, 67, 72}}};
@@ -618,10 +624,17 @@ void MakeGameEffects(GameClips& c) {
     c.Bounce = {MakeBounce(0), MakeBounce(1), MakeBounce(2)};
 }
 
+// The loops are rendered when first mixed: a launch that plays no music yet (and every headless run,
+// whose backend only records) never pays for them. Their lengths follow from tempo and bars.
+static AudioClipPtr DeferredMusic(const char* name, double bpm, int bars, AudioClipPtr (*make)()) {
+    const size_t frames = engine::synth::Buffer(kMusic, 0).Index(60.0 / bpm * 4.0 * bars);
+    return engine::AudioClip::Deferred(name, kMusic, frames, [make] { return make()->samples; });
+}
+
 void MakeGameMusic(GameClips& c) {
-    c.MenuMusic = MakeMenuMusic();
-    c.GameMusicCity = MakeGameMusicCity();
-    c.GameMusicBeach = MakeGameMusicBeach();
+    c.MenuMusic = DeferredMusic("MenuMusic", kMenuTempo.bpm, kMenuTempo.bars, MakeMenuMusic);
+    c.GameMusicCity = DeferredMusic("GameMusicCity", kCityTempo.bpm, kCityTempo.bars, MakeGameMusicCity);
+    c.GameMusicBeach = DeferredMusic("GameMusicBeach", kBeachTempo.bpm, kBeachTempo.bars, MakeGameMusicBeach);
 }
 
 GameClips MakeGameClips() {

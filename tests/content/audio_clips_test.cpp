@@ -88,30 +88,30 @@ TEST_F(GameClipsTest, EverySoundExistsUnderItsNameWithALengthThatFitsIt) {
 
 TEST_F(GameClipsTest, EveryClipIsAudibleAndWithinFullScale) {
     for (const AudioClipPtr& clip : clips().All()) {
-        ASSERT_FALSE(clip->samples.empty()) << clip->name;
+        ASSERT_FALSE(clip->Samples().empty()) << clip->name;
         EXPECT_EQ(clip->sampleRate, IsMusic(clip) || clip->name == "Cheering" ? GameClips::kMusicRate
                                                                                : GameClips::kEffectRate)
             << clip->name;
         double energy = 0;
         float peak = 0;
         size_t outside = 0;
-        for (float v : clip->samples) {
+        for (float v : clip->Samples()) {
             if (!(v >= -1.0f && v <= 1.0f)) ++outside;  // also catches NaN
             energy += static_cast<double>(v) * v;
             peak = std::max(peak, std::abs(v));
         }
         EXPECT_EQ(outside, 0u) << clip->name;
         EXPECT_GT(peak, 0.5f) << clip->name;
-        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->samples.size())), 0.02) << clip->name;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->Samples().size())), 0.02) << clip->name;
         // Starts and ends at rest: no click when a one-shot starts or is cut at its end.
-        EXPECT_LT(std::abs(clip->samples.front()), 1e-3f) << clip->name;
-        EXPECT_LT(std::abs(clip->samples.back()), 1e-3f) << clip->name;
+        EXPECT_LT(std::abs(clip->Samples().front()), 1e-3f) << clip->name;
+        EXPECT_LT(std::abs(clip->Samples().back()), 1e-3f) << clip->name;
     }
 }
 
 TEST_F(GameClipsTest, MusicLoopsJoinWithoutAClick) {
     for (const AudioClipPtr& clip : {clips().MenuMusic, clips().GameMusicCity, clips().GameMusicBeach}) {
-        const auto& s = clip->samples;
+        const auto& s = clip->Samples();
         // Played as a loop, the last sample runs straight into the first: no jump across the seam.
         EXPECT_LT(std::abs(s.front() - s.back()), 1e-3f) << clip->name;
         EXPECT_LT(std::abs(s.front()), 1e-3f) << clip->name;
@@ -126,7 +126,7 @@ TEST_F(GameClipsTest, VariantsAndSoundsAreDistinct) {
     const auto all = clips().All();
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
-            EXPECT_NE(all[i]->samples, all[j]->samples) << all[i]->name << " #" << i << " and " << all[j]->name << " #" << j;
+            EXPECT_NE(all[i]->Samples(), all[j]->Samples()) << all[i]->name << " #" << i << " and " << all[j]->name << " #" << j;
 }
 
 TEST_F(GameClipsTest, GenerationIsDeterministic) {
@@ -136,13 +136,29 @@ TEST_F(GameClipsTest, GenerationIsDeterministic) {
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i]->name, second[i]->name);
-        EXPECT_EQ(first[i]->samples, second[i]->samples) << first[i]->name;
+        EXPECT_EQ(first[i]->Samples(), second[i]->Samples()) << first[i]->name;
     }
 }
 
 TEST_F(GameClipsTest, SampleMemoryStaysSmall) {
     // About 5 MB today; a loop rendered at 44.1 kHz or twice as long would show up here.
     EXPECT_LT(clips().TotalBytes(), 8u * 1024u * 1024u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameMusic, LoopsRenderOnlyWhenFirstAskedFor) {
+    GameClips clips = MakeGameClips();
+    for (const auto& music : {clips.MenuMusic, clips.GameMusicCity, clips.GameMusicBeach}) {
+        EXPECT_FALSE(music->rendered()) << music->name;
+        const size_t declared = music->frames();
+        EXPECT_GT(music->length(), 8.0);
+        EXPECT_EQ(music->Samples().size(), declared) << music->name;
+        EXPECT_TRUE(music->rendered());
+        EXPECT_EQ(&music->Samples(), &music->Samples());  // rendered once
+    }
 }
 
 }  // namespace

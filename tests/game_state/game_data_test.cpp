@@ -312,7 +312,7 @@ TEST_F(ServerTest, RefusedServerAddressIsAFailedTransfer) {
     EXPECT_EQ(server.Requests().size(), 0u);
 }
 
-TEST_F(ServerTest, ReplyFromBeforeConnectAgainIsDropped) {
+TEST_F(ServerTest, ConnectAgainAfterATimeOutLoadsTheServerProfile) {
     server.SetModeFor("GetUserData", LoopbackServer::Mode::Hang);
     TestApp t(Sync());
     t.get<engine::WebClient>()->SetWaitBudget(0.05);
@@ -400,6 +400,55 @@ TEST(GameDataPictures, OnlyRealSocialIdsAreDownloadedAndFailuresChangeNothing) {
     ASSERT_EQ(web->Records().size(), 1u);
     EXPECT_EQ(web->Records()[0].url, server.url() + "123/picture?type=square&width=100&height=100");
     EXPECT_EQ(t.gd()->UserPhoto, photo);  // the reply is no picture
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile or broken server never stops the game and never touches what the player had saved.
+TEST_F(ServerTest, BrokenRepliesEndInTheDialogAndKeepTheSavedProfile) {
+    const LoopbackServer::Mode modes[] = {LoopbackServer::Mode::Garbage, LoopbackServer::Mode::Huge,
+                                          LoopbackServer::Mode::HttpError, LoopbackServer::Mode::EmptyReply};
+    for (auto mode : modes) {
+        server.SetModeFor("GetUserData", mode);
+        server.ClearRequests();
+        auto cfg = Sync();
+        TestApp t(cfg, [](engine::KeyValueStore& s) { s.SetString("userDataLocal", kReturningProfile); });
+        t.Run(5);
+        EXPECT_FALSE(t.gd()->isOnline) << static_cast<int>(mode);
+        EXPECT_NE(t.e().Find("InternetDialog/OfflineButton"), nullptr) << static_cast<int>(mode);
+        EXPECT_EQ(t.store()->GetString("userDataLocal"), kReturningProfile);
+        ASSERT_TRUE(t.e().Find("InternetDialog/OfflineButton")->GetComponent<engine::Button>()->Click());
+        ASSERT_TRUE(t.RunUntilScene("MenuScene", 3));
+        EXPECT_EQ(t.gd()->UserData.Cash, 1200);
+    }
+}
+
+TEST_F(ServerTest, ReplyToARequestFromBeforeTheRestartIsDropped) {
+    server.SetProfile("", R"J({"UserName":"Ann","Tutorial":1})J");
+    TestApp t(Sync());
+    // The first "GetUserData" is on its way; connect-again starts over before its reply is read.
+    t.gd()->RestartScene();
+    ASSERT_TRUE(t.RunUntilScene("MenuScene", 2));
+    EXPECT_EQ(t.LogCount("Dropped a reply"), 2);  // the old profile and rank replies
+    EXPECT_EQ(Count(server.Requests(), "GetUserData"), 2);
+    EXPECT_EQ(t.gd()->UserData.UserName, "Ann");
+}
+
+TEST_F(ServerTest, CheckInternetSetsTheOnlineFlag) {
+    TestApp t({{"serverURL", server.url()}});
+    bool answer = false;
+    t.gd()->CheckInternet(0.5f, [&](bool ok) { answer = ok; });
+    t.Run(1);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(t.gd()->isOnline);
+    t.get<engine::WebClient>()->SetNetworkAvailable(false);
+    answer = true;
+    t.gd()->CheckInternet(0.5f, [&](bool ok) { answer = ok; });
+    t.Run(1);
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(t.gd()->isOnline);
 }
 
 }  // namespace

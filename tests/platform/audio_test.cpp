@@ -3,11 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/headless_recorder.h"
+#include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 
 using namespace engine;
@@ -92,6 +94,7 @@ struct EndCase {
     float pitch;
     int framesStillPlaying;
     int framesEnded;
+    friend std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << "pitch " << c.pitch; }
 };
 class ClipEnd : public AudioTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -275,6 +278,55 @@ TEST(AudioWithoutService, SourcesPlayNothingAndSaySoOnce) {
     int lines = 0;
     for (const auto& line : eng.log().lines()) lines += line.find("no audio service") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+// ---- the synthesiser the game's clips are made with ----
+
+TEST(Synth, SineIsWithinATenthOfAPercentOfFullScale) {
+    double worst = 0;
+    for (int i = -2000; i <= 2000; ++i) {
+        const double phase = i / 1000.0;  // whole cycles either side of zero wrap the same
+        worst = std::max(worst, std::abs(synth::Sine(phase) - std::sin(2.0 * 3.14159265358979323846 * phase)));
+    }
+    EXPECT_LT(worst, 1.1e-3);
+    EXPECT_DOUBLE_EQ(synth::NoteHz(69), 440.0);
+    EXPECT_NEAR(synth::NoteHz(60), 261.6256, 1e-3);
+}
+
+TEST(Synth, ALoopingBufferCarriesWhatRingsPastItsEndIntoItsStart) {
+    const synth::Tone tail{.start = 0.9, .length = 0.3, .freq = 50, .gain = 0.5f, .attack = 0.01, .release = 0.01};
+    synth::Buffer loop(1000, 1.0, true);
+    synth::Buffer plain(1000, 1.0, false);
+    synth::AddTone(loop, tail);
+    synth::AddTone(plain, tail);
+    auto loudest = [](const synth::Buffer& b, size_t from, size_t to) {
+        float m = 0;
+        for (size_t i = from; i < to; ++i) m = std::max(m, std::abs(b.data()[i]));
+        return m;
+    };
+    EXPECT_GT(loudest(loop, 0, 190), 0.3f);
+    EXPECT_EQ(loudest(plain, 0, 900), 0.0f);
+    EXPECT_EQ(loudest(loop, 900, 1000), loudest(plain, 900, 1000));
+
+    synth::Buffer hit(1000, 0.2);
+    synth::AddTone(hit, synth::Tone{.length = 0.2, .freq = 50, .gain = 0.5f});
+    synth::Buffer placed(1000, 1.0, true);
+    synth::Mix(placed, hit, 0.9, 2.0f);
+    EXPECT_FLOAT_EQ(placed.data()[50], 2.0f * hit.data()[150]);
+}
+
+TEST(Synth, FinishScalesToThePeakAndBringsBothEndsToRest) {
+    synth::Buffer b(1000, 1.0);
+    for (float& v : b.data()) v = -0.25f;
+    const AudioClipPtr clip = synth::Finish(std::move(b), "Flat", 0.8f, 0.01);
+    ASSERT_EQ(clip->samples.size(), 1000u);
+    EXPECT_EQ(clip->sampleRate, 1000);
+    EXPECT_EQ(clip->samples.front(), 0.0f);
+    EXPECT_EQ(clip->samples.back(), 0.0f);
+    EXPECT_FLOAT_EQ(clip->samples[500], -0.8f);
+
+    const AudioClipPtr silent = synth::Finish(synth::Buffer(1000, 0.1), "Silent");
+    for (float v : silent->samples) ASSERT_EQ(v, 0.0f);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ struct EngineTest : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng.Frame(1.0 / 60.0);
     }
+    std::vector<std::string> calls;  // declared first: the engine's teardown still writes to it
     Engine eng;
-    std::vector<std::string> calls;
 };
 
 TEST_F(EngineTest, CallbackOrderAndDeferredDestroy) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/headless_recorder.h"
 #include "platform/core/engine.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ constexpr double kEndSlack = 1e-9;
 
 AudioService::AudioService(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine), backend_(std::move(backend)) {
+    if (!backend_) {
+        engine_.log().Write("Audio: no backend given, playing nothing");
+        backend_ = std::make_unique<HeadlessRecorder>();
+    }
     std::weak_ptr<bool> guard = hookGuard_;
     // Advance at the start of a frame (the real time since the last one has passed), so a clip that
     // ended reads as stopped to the whole frame's game code; push settings after the game changed them.

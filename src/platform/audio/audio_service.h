@@ -28,7 +28,7 @@ class AudioService {
 public:
     static constexpr float kMaxPitch = 3.0f;
 
-    // `backend` must not be null.
+    // A null backend is replaced by a HeadlessRecorder, with a log line: the game then runs silent.
     AudioService(Engine& engine, std::unique_ptr<AudioBackend> backend);
     ~AudioService();
     AudioService(const AudioService&) = delete;
@@ -42,7 +42,8 @@ public:
     }
 
     // Called by AudioSource; other code goes through the source.
-    // Restarts the source's clip from position 0; its one-shots go on. Returns false when nothing
+    //
+    // Play restarts the source's clip from position 0; its one-shots go on. False when nothing
     // started (no clip).
     bool Play(AudioSource& source);
     // Starts `clip` on top of whatever the source plays, at source volume x volumeScale fixed now.

@@ -1,3 +1,5 @@
+// Headless audio backend: what it serves, its limits and what its records mean are described at the
+// top of headless_recorder.h.
 #include "platform/audio/headless_recorder.h"
 
 #include <algorithm>

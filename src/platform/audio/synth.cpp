@@ -58,8 +58,8 @@ inline float Blep(float t, float dt, float invDt) {
 }
 
 // Sine of a fixed-point phase without a table: a parabola through the sine's zeros and peaks,
-// corrected once (error below 0.1%, so its overtones sit 60 dB down, under anything else playing).
-// Unlike a table lookup it has no memory access, so the compiler turns the tone loop into vector code.
+// corrected once (error at most 0.11% of full scale: its overtones sit about 60 dB down, under
+// anything else playing). Unlike a table lookup it reads no memory, so the tone loop vectorises.
 inline float ParabolicSine(uint32_t phase) {
     const float x = static_cast<float>(static_cast<int32_t>(phase)) * kToUnit;  // [-0.5, 0.5) cycles
     const float y = 8.0f * x - 16.0f * x * std::abs(x);

@@ -2,7 +2,7 @@
 // filter, envelopes, and a buffer that tones and noise bursts are mixed into. The repository holds no
 // sound files; every clip of a game is described with these parts and rendered at start-up, so they
 // are built to be cheap per sample: a fixed-point phase and a polynomial sine the compiler can
-// vectorise, and envelopes, glides and filter cutoffs computed once per block of 32 samples.
+// vectorise, and envelopes, glides and filter cutoffs computed once per block of samples.
 //
 // Everything here is deterministic: the same description renders the same samples on every run.
 #pragma once
@@ -21,8 +21,8 @@ enum class Wave { Sine, Triangle, Square, Saw };
 // The frequency of a MIDI note number: 69 is A4, 440 Hz; 60 is middle C.
 double NoteHz(double midiNote);
 
-// Sine of a phase in cycles (any value; only the fraction counts): a corrected parabola, accurate to
-// 0.1% of full scale (its overtones lie 60 dB down) at a fraction of the cost of std::sin.
+// Sine of a phase in cycles (any value; only the fraction counts): a corrected parabola, within
+// 0.11% of full scale (its overtones lie about 60 dB down) at a fraction of the cost of std::sin.
 float Sine(double phase);
 
 // One sample of `wave` at `phase` (cycles, in [0, 1)); `step` is the phase advance per sample. Square

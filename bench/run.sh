@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a release build: the Google Benchmark programs (median of repetitions), then
+# the whole-process headless launch from the start-up scene to the first scene.
+#
+#     bash bench/run.sh            (make bench does the build first)
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$repo/build/release"
+for b in json_bench store_bench game_state_bench; do
+  "$build/bench/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.2 2>/dev/null | grep -E "median|^BM_" || true
+done
+bash "$repo/bench/launch.sh" "$build/app/hoops"
