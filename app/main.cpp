@@ -5,6 +5,7 @@
 
 #include "driver/driver.h"
 #include "game_app.h"
+#include "platform/web/web_client.h"
 
 int main(int argc, char** argv) {
     auto parsed = ParseArgs(argc, argv);
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& app = *std::get<std::unique_ptr<GameApp>>(created);
+    // Frames run faster than real time here: let a transfer finish on the frame after its request,
+    // as in driver runs, instead of timing out in milliseconds of wall time.
+    if (auto* web = app.engine().Get<engine::WebClient>()) web->SetWaitBudget(1.0);
     app.Start();
     // Start-up ends with the first scene after the logo move (or the server's reply): allow a minute.
     for (int frame = 0; frame < 60 * 60; ++frame) {

@@ -1,5 +1,7 @@
 #include "content/config.h"
 
+#include <algorithm>
+
 #include "content/file_text.h"
 #include "platform/json/json_record.h"
 
@@ -24,6 +26,14 @@ std::variant<GameConfig, std::string> ParseConfig(std::string_view text, const s
         const auto& issue = result.issues.front();
         return source + ": setting \"" + issue.field + "\" " + issue.problem;
     }
+    // The picture address is the root the social id is appended to.
+    if (config.graphURL.empty() || config.graphURL.back() != '/')
+        return source + ": setting \"graphURL\" must end with \"/\" (the social id follows it)";
+    // The attribution service issues keys of 32 upper-case letters and digits; the key is not quoted.
+    bool keyOk = config.apiKey.size() == 32 &&
+                 std::all_of(config.apiKey.begin(), config.apiKey.end(),
+                             [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    if (!keyOk) return source + ": setting \"apiKey\" must be 32 upper-case letters and digits";
     return config;
 }
 

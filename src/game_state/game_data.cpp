@@ -1,5 +1,8 @@
 #include "game_state/game_data.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game_state/audio_manager.h"
 #include "game_state/modules.h"
 #include "game_state/profile.h"
@@ -37,8 +40,11 @@ void GameData::Start() { RunStartSequence(); }
 
 void GameData::RunStartSequence() {
     auto& eng = engine();
+    // A new start-up: what the previous one still had pending (a retry, the first scene) is dropped.
     ++generation_;
     userDataAttempts_ = 0;
+    CancelInvoke("LoadUserData");
+    CancelInvoke("OpenFirstScene");
     auto* device = eng.Get<engine::Device>();
     auto* store = eng.Get<engine::KeyValueStore>();
 
@@ -63,11 +69,23 @@ void GameData::RunStartSequence() {
         }
     }
 
-    Music = store && store->HasKey("MusicVolume") ? store->GetFloat("MusicVolume", 0.75f) : 0.75f;
-    Sounds = store && store->HasKey("SoundsVolume") ? store->GetFloat("SoundsVolume", 0.75f) : 0.75f;
+    Music = StoredVolume("MusicVolume");
+    Sounds = StoredVolume("SoundsVolume");
     SpecialEfects = store && store->HasKey("SpecialEffects") ? store->GetInt("SpecialEffects", 1) : 1;
     isOnline = true;
     LoadUserData();
+}
+
+float GameData::StoredVolume(const char* key) {
+    constexpr float kDefault = 0.75f;
+    auto* store = engine().Get<engine::KeyValueStore>();
+    if (!store || !store->HasKey(key)) return kDefault;
+    float v = store->GetFloat(key, kDefault);
+    if (!std::isfinite(v) || v < 0 || v > 1) {
+        engine().log().Write(std::string("Stored ") + key + " is out of range; using " + (std::isfinite(v) ? "the nearest volume" : "0.75"));
+        v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : kDefault;
+    }
+    return v;
 }
 
 void GameData::LoadUserData() {
@@ -88,10 +106,15 @@ void GameData::LoadUserData() {
         std::string text = store && store->HasKey(kProfileKey) ? store->GetString(kProfileKey) : kDefaultProfileJson;
         auto profile = ReadProfile(text, ballCount, eng.log());
         if (!profile) {
-            // Keep the unreadable text aside instead of overwriting it with the next save.
-            eng.log().Write("Stored profile is unreadable; kept as userDataLocal.unreadable, starting from the default profile");
+            // Keep the unreadable text aside (never over an earlier one) and clear the key in the same
+            // save, so the next launch starts normally and nothing is lost.
+            std::string aside = std::string(kProfileKey) + ".unreadable";
+            for (int n = 2; store && store->HasKey(aside); ++n)
+                aside = std::string(kProfileKey) + ".unreadable" + std::to_string(n);
+            eng.log().Write("Stored profile is unreadable; kept as " + aside + ", starting from the default profile");
             if (store) {
-                store->SetString(std::string(kProfileKey) + ".unreadable", text);
+                store->SetString(aside, text);
+                store->DeleteKey(kProfileKey);
                 store->Save();
             }
             profile = ReadProfile(kDefaultProfileJson, ballCount, eng.log());
@@ -104,12 +127,14 @@ void GameData::LoadUserData() {
         engine::GameObject* logo = eng.Find("LogoImage");
         auto* tweens = eng.Get<engine::Tweens>();
         engine::Ref<GameData> self = this;
+        const uint64_t generation = generation_;
+        auto open = [self, generation] {
+            if (self && self->generation_ == generation) self->OpenFirstScene();
+        };
         if (logo && tweens) {
-            tweens->MoveY(logo, 80.0f, 0.75f).SetDelay(0.5f).OnComplete([self] {
-                if (self) self->OpenFirstScene();
-            });
+            tweens->MoveY(logo, 80.0f, 0.75f).SetDelay(0.5f).OnComplete(open);
         } else {
-            Invoke("OpenFirstScene", 1.25, [this] { OpenFirstScene(); });
+            Invoke("OpenFirstScene", 1.25, open);
         }
     }
     if (unlockAll) {
@@ -127,7 +152,10 @@ void GameData::OpenFirstScene() {
 void GameData::OnUserDataAttemptFailed(bool transferFailed) {
     if (!transferFailed && userDataAttempts_ < kMaxUserDataAttempts) {
         double delay = userDataAttempts_;  // 1 s after the first error reply, 2 s after the second
-        Invoke("LoadUserData", delay, [this] { LoadUserData(); }, engine::TimeMode::Real);
+        const uint64_t generation = generation_;
+        Invoke("LoadUserData", delay, [this, generation] {
+            if (generation_ == generation && isOnline) LoadUserData();
+        }, engine::TimeMode::Real);
         return;
     }
     engine().log().Write(transferFailed ? "GetUserData failed: the game server can't be reached"

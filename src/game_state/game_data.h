@@ -95,7 +95,6 @@ public:
     void CheckInternet(float delay, std::function<void(bool)> callback);
     // Sends one command to the game server with the request form every command uses.
     std::shared_ptr<engine::WebRequest> PostCommand(const ServerCommand& command);
-    uint64_t requestGeneration() const { return generation_; }
 
     void OnUserDataReceived(std::string reply);
     void OnUserDataSaved(std::string reply);
@@ -112,6 +111,7 @@ public:
 
 private:
     void RunStartSequence();
+    float StoredVolume(const char* key);
     void LoadUserData();
     void OpenFirstScene();
     void OnOfflineClick();

@@ -25,20 +25,20 @@ std::shared_ptr<engine::WebRequest> GameData::PostCommand(const ServerCommand& c
     auto* web = engine().Get<engine::WebClient>();
     if (!web) return nullptr;
     std::vector<std::pair<std::string, std::string>> headers(Header.begin(), Header.end());
-    auto request = web->Post(serverURL, engine::json::Write(command), std::move(headers));
-    if (request) request->generation = generation_;
-    return request;
+    return web->Post(serverURL, engine::json::Write(command), std::move(headers));
 }
 
 engine::Routine GameData::WaitForRequest(std::shared_ptr<engine::WebRequest> request,
                                          std::function<void(std::string)> callback,
                                          std::function<void()> onFailure) {
+    // The start-up generation this wait belongs to: connect-again starts a new one.
+    const uint64_t generation = generation_;
     if (!request) {
         if (onFailure) onFailure();
         co_return;
     }
     co_await engine::WaitUntil([r = request.get()] { return r->isDone; });
-    if (request->generation != generation_) {
+    if (generation != generation_) {
         engine().log().Write("Dropped a reply to a request sent before the restart");
         co_return;
     }

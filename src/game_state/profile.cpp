@@ -41,16 +41,19 @@ std::optional<UserDataModel> ReadProfile(std::string_view text, int ballCount, e
     UserDataModel profile;
     auto result = engine::json::Read(text, profile, engine::json::ReadMode::Lenient);
     if (!result.ok) return std::nullopt;
+    // One line per bad field, but a hostile text with thousands of bad items must not flood the log.
+    constexpr size_t kMaxLines = 20;
+    size_t logged = 0;
     for (const auto& issue : result.issues) {
         std::string_view field = issue.field;
-        size_t cut = field.find_first_of(".[");
-        if (cut == std::string_view::npos) {
-            CopyField(NewProfile(), profile, field);
-            log.Write("Profile field " + issue.field + " " + issue.problem + ": using its default");
-        } else {
-            log.Write("Profile field " + issue.field + " " + issue.problem + ": using an empty value");
-        }
+        const bool topLevel = field.find_first_of(".[") == std::string_view::npos;
+        if (topLevel) CopyField(NewProfile(), profile, field);
+        if (logged++ < kMaxLines)
+            log.Write("Profile field " + issue.field + " " + issue.problem +
+                      (topLevel ? ": using its default" : ": using an empty value"));
     }
+    if (logged > kMaxLines)
+        log.Write("Profile: " + std::to_string(logged - kMaxLines) + " more fields were unreadable");
     NormalizeProfile(profile, ballCount);
     return profile;
 }

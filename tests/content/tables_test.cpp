@@ -72,6 +72,18 @@ TEST(Tables, MissingFilesAndSettingsStopTheStart) {
     config["DailyBonus"] = "lots";
     EXPECT_NE(Fault(ParseConfig(config.dump(), "c.json")).find("DailyBonus"), std::string::npos);
     EXPECT_NE(Fault(ParseConfig("[1]", "c.json")).find("not a JSON object"), std::string::npos);
+    for (const char* bad : {"https://graph.example.com", ""}) {
+        config = nlohmann::ordered_json::parse(Text("config.json"));
+        config["graphURL"] = bad;
+        EXPECT_NE(Fault(ParseConfig(config.dump(), "c.json")).find("graphURL"), std::string::npos) << bad;
+    }
+    for (const char* bad : {"short", "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"}) {
+        config = nlohmann::ordered_json::parse(Text("config.json"));
+        config["apiKey"] = bad;
+        std::string fault = Fault(ParseConfig(config.dump(), "c.json"));
+        EXPECT_NE(fault.find("apiKey"), std::string::npos) << bad;
+        EXPECT_EQ(fault.find(bad), std::string::npos) << "a key is never quoted";
+    }
 }
 
 }  // namespace

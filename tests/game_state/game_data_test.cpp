@@ -2,6 +2,8 @@
 // dialog, and the shared operations of the game-state store.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game_state/audio_manager.h"
 #include "game_state/modules.h"
 #include "game_state/profile.h"
@@ -66,15 +68,31 @@ TEST(GameDataStartup, ReturningPlayerOpensMenuAsGuest) {
     EXPECT_EQ(t.gd()->SpecialEfects, 0);
 }
 
-TEST(GameDataStartup, UnreadableStoredProfileIsKeptAsideAndTheGameStarts) {
-    TestApp t({}, [](engine::KeyValueStore& s) { s.SetString("userDataLocal", "{not json"); });
-    EXPECT_EQ(t.store()->GetString("userDataLocal.unreadable"), "{not json");
+TEST(GameDataStartup, UnreadableStoredProfileIsKeptAsideAndTheNextLaunchIsNormal) {
+    TestApp t({}, [](engine::KeyValueStore& s) {
+        s.SetString("userDataLocal", "{not json");
+        s.SetString("userDataLocal.unreadable", "an older one");
+    });
+    EXPECT_EQ(t.store()->GetString("userDataLocal.unreadable2"), "{not json");
+    EXPECT_EQ(t.store()->GetString("userDataLocal.unreadable"), "an older one");
+    EXPECT_FALSE(t.store()->HasKey("userDataLocal"));
     EXPECT_TRUE(t.LogHas("unreadable"));
     ASSERT_TRUE(t.RunUntilScene("StageB01", 2));
     EXPECT_EQ(t.gd()->UserData.Cash, 350);
-    t.gd()->SaveUserData();
-    EXPECT_EQ(t.store()->GetString("userDataLocal.unreadable"), "{not json");
-    EXPECT_NE(t.store()->GetString("userDataLocal"), "{not json");
+    t.Launch();  // the next launch: nothing to recover
+    EXPECT_FALSE(t.LogHas("unreadable"));
+    EXPECT_EQ(t.store()->GetString("userDataLocal.unreadable2"), "{not json");
+    ASSERT_TRUE(t.RunUntilScene("StageB01", 2));
+}
+
+TEST(GameDataStartup, StoredVolumesOutOfRangeAreMadePlayable) {
+    TestApp t({}, [](engine::KeyValueStore& s) {
+        s.SetFloat("MusicVolume", std::numeric_limits<float>::quiet_NaN());
+        s.SetFloat("SoundsVolume", 7.0f);
+    });
+    EXPECT_FLOAT_EQ(t.gd()->Music, 0.75f);
+    EXPECT_FLOAT_EQ(t.gd()->Sounds, 1.0f);
+    EXPECT_EQ(t.LogCount("out of range"), 2);
 }
 
 TEST(GameDataStartup, UnlockAllAfterLocalLoad) {
@@ -449,6 +467,37 @@ TEST_F(ServerTest, CheckInternetSetsTheOnlineFlag) {
     t.Run(1);
     EXPECT_FALSE(answer);
     EXPECT_FALSE(t.gd()->isOnline);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerTest, ConnectAgainDropsTheRetryOfTheEarlierStartUp) {
+    server.SetModeFor("GetUserData", LoopbackServer::Mode::ErrorReply);
+    TestApp t(Sync(), [](engine::KeyValueStore& s) { s.SetString("userDataLocal", kReturningProfile); });
+    t.Frames(3);  // the first error reply: a retry is due in 1 s
+    t.gd()->RestartScene();  // connect-again, as from the dialog
+    t.Run(0.5);
+    EXPECT_EQ(Count(server.Requests(), "GetUserData"), 2);
+    t.Run(1.0);
+    EXPECT_EQ(Count(server.Requests(), "GetUserData"), 3);  // only the new start-up's own retry
+    t.Run(2.5);
+    EXPECT_EQ(Count(server.Requests(), "GetUserData"), 4);
+    t.Run(1);
+    EXPECT_FALSE(t.gd()->isOnline);
+    EXPECT_EQ(t.e().activeScene(), "PreloaderScene");  // the dialog waits; no stray local load
+    EXPECT_NE(t.e().Find("InternetDialog/OfflineButton"), nullptr);
+}
+
+TEST_F(ServerTest, EmptySaveReplyLogsNothing) {
+    server.SetProfile("", R"J({"UserName":"Ann","Tutorial":1})J");
+    TestApp t(Sync());
+    ASSERT_TRUE(t.RunUntilScene("MenuScene", 2));
+    server.SetModeFor("SaveUserData", LoopbackServer::Mode::EmptyReply);
+    t.gd()->SaveUserData();
+    t.Frames(3);
+    EXPECT_FALSE(t.LogHas("Data Saved on server"));
 }
 
 }  // namespace

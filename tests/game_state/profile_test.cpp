@@ -76,6 +76,16 @@ TEST_F(ProfileTest, WrongTypesTakeTheirDefaultWithALogLineAndTheRestIsUsed) {
     }
 }
 
+TEST_F(ProfileTest, AHostileTextDoesNotFloodTheLog) {
+    std::string cards = "[";
+    for (int i = 0; i < 5000; ++i) cards += i ? ",\"x\"" : "\"x\"";
+    auto p = ReadProfile("{\"cards\":" + cards + "]}", 13, log);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->cards.size(), 5000u);
+    EXPECT_LE(log.lines().size(), 21u);
+    EXPECT_TRUE(log.Contains("4980 more fields were unreadable"));
+}
+
 TEST_F(ProfileTest, OnlyANonObjectTextIsUnreadable) {
     for (const char* text : {"", "nope", "[]", "5", "\"x\"", "{\"Cash\":"})
         EXPECT_FALSE(ReadProfile(text, 13, log).has_value()) << text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -230,6 +232,40 @@ TEST_F(EngineTest, DelayedCallsByName) {
     eng.Destroy(obj);
     Frames(60);
     EXPECT_EQ(game, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Destroys requested while a scene loads (by the old scene's OnDestroy, the new scene's builder or its
+// awakes) are carried out in that frame like any other, and freed memory is never touched again.
+TEST_F(EngineTest, DestroysDuringASceneLoadAreCarriedOut) {
+    struct SelfDestroyOnAwake : Component {
+        HOOPS_COMPONENT(SelfDestroyOnAwake)
+        void Awake() override { engine().Destroy(gameObject()); }
+    };
+    struct DestroysKeptOnDestroy : Component {
+        HOOPS_COMPONENT(DestroysKeptOnDestroy)
+        void OnDestroy() override { engine().Destroy(engine().Find("Kept")); }
+    };
+    GameObject* kept = eng.CreateObject("Kept");
+    kept->AddComponent<Probe>(&calls);
+    eng.DontDestroyOnLoad(kept);
+    eng.CreateObject("Old")->AddComponent<DestroysKeptOnDestroy>();
+    eng.RegisterScene("New", [&](Engine& e) {
+        e.CreateObject("Gone")->AddComponent<SelfDestroyOnAwake>();
+        GameObject* b = e.CreateObject("Built");
+        b->AddComponent<Probe>(&calls);
+        e.Destroy(b);
+    });
+    eng.LoadScene("New");
+    Frames(3);
+    EXPECT_EQ(eng.activeScene(), "New");
+    EXPECT_EQ(eng.objectCount(), 0u);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Kept:OnDestroy"), calls.end());
+    // Destroyed by its builder before it ever woke: it gets neither Awake nor OnDestroy.
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Built:", 0) == 0; }), 0);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void Engine::DoSceneLoad() {
     pendingScene_.clear();
     for (GameObject* root : std::vector<GameObject*>(roots_))
         if (root->alive() && !root->keep_) Destroy(root);
-    for (GameObject* obj : std::exchange(destroyQueue_, {})) SendDestroy(obj);
+    DrainDestroyQueues();
     FreeDead();
     activeScene_ = name;
     auto it = scenes_.find(name);
@@ -267,6 +267,9 @@ void Engine::DoSceneLoad() {
     pendingAwake_.clear();
     for (Component* c : pending)
         if (c->alive() && c->object_->activeInHierarchy()) AwakeAndEnable(c);
+    // The new scene's builder and awakes may have destroyed objects: they get their OnDestroy now,
+    // before the frame's memory is freed.
+    DrainDestroyQueues();
 }
 
 // ---- the loop ----
@@ -336,6 +339,12 @@ void Engine::Frame(double realDt) {
 
 void Engine::EndOfFrame() {
     RunHooks(FramePhase::EndOfFrame);
+    DrainDestroyQueues();
+    if (!pendingScene_.empty()) DoSceneLoad();
+    FreeDead();
+}
+
+void Engine::DrainDestroyQueues() {
     // Destroys may queue further destroys from OnDestroy; run until quiet.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         for (GameObject* obj : std::exchange(destroyQueue_, {})) SendDestroy(obj);
@@ -349,8 +358,6 @@ void Engine::EndOfFrame() {
             scheduler_.StopAll(c->token_.get());
         }
     }
-    if (!pendingScene_.empty()) DoSceneLoad();
-    FreeDead();
 }
 
 void Engine::FreeDead() {

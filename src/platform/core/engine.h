@@ -124,6 +124,7 @@ private:
     void Detach(GameObject* obj);
     void RunStarts();
     void EndOfFrame();
+    void DrainDestroyQueues();
     void DoSceneLoad();
     void FreeDead();
     template <class F>
