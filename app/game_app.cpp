@@ -10,13 +10,16 @@
 #include "platform/audio/headless_recorder.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
-#include "platform/sdk/ad_standin.h"
+#include "platform/sdk/ads_direct_sdk.h"
+#include "platform/sdk/ads_mediation_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
 #include "platform/sdk/social_sdk.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_events.h"
 #include "platform/web/web_client.h"
+#include "rewards/free_cash_controller.h"
+#include "services/ad_controller.h"
 #include "services/fb_manager.h"
 #include "services/tenjin_referrer.h"
 
@@ -95,6 +98,8 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     AudioManager::instance.reset();
     FBManager::instance.reset();
     TenjinReferrer::instane.reset();
+    AdController::instance.reset();
+    FreeCashController::instance.reset();
 
     app->engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options.seed, options.headless});
     engine::Engine& e = *app->engine_;
@@ -118,7 +123,9 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     auto* recorder = e.Provide(std::make_unique<engine::SdkEventRecorder>());
     e.Provide(std::make_unique<engine::SocialSdk>(e, *recorder));
     e.Provide(std::make_unique<engine::AttributionSdk>(*recorder));
-    e.Provide(std::make_unique<engine::AdStandIn>());
+    // Both ad back-ends; the configured `typeAd` picks the one the ad service drives.
+    e.Provide(std::make_unique<engine::DirectAdsSdk>(e));
+    e.Provide(std::make_unique<engine::MediationAdsSdk>(e));
 
     RegisterScenes(e, app->content_);
     return app;

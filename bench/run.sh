@@ -6,7 +6,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$repo/build/release"
-for b in json_bench store_bench game_state_bench; do
+for b in json_bench store_bench game_state_bench physics_bench; do
   "$build/bench/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.2 2>/dev/null | grep -E "median|^BM_" || true
 done

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto config = ParseConfig(text, "config.json");
     if (auto* e = std::get_if<std::string>(&config); e && e->empty()) std::abort();
     auto balls = ParseBalls(text, "balls.json");
-    if (auto* b = std::get_if<std::vector<Ball>>(&balls); b && b->size() != kBallCount) std::abort();
+    if (auto* b = std::get_if<std::vector<game_records::Ball>>(&balls); b && b->size() != kBallCount) std::abort();
     auto courts = ParseCourts(text, "courts.json");
-    if (auto* c = std::get_if<std::vector<Scenes>>(&courts))
+    if (auto* c = std::get_if<std::vector<game_records::Scenes>>(&courts))
         for (size_t i = 0; i < c->size(); ++i)
             if ((*c)[i].SceneId != static_cast<int32_t>(i)) std::abort();
     (void)ParseFakePlayers(text, "fake_players.json");

@@ -16,7 +16,8 @@
 #include "platform/core/clock.h"
 #include "platform/input/input.h"
 #include "platform/json/json_writer.h"
-#include "platform/sdk/ad_standin.h"
+#include "platform/sdk/ads_direct_sdk.h"
+#include "platform/sdk/ads_mediation_sdk.h"
 #include "platform/sdk/sdk_events.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
@@ -333,7 +334,16 @@ ScriptRunner::Outcome ScriptRunner::App(const std::vector<std::string>& w) {
 ScriptRunner::Outcome ScriptRunner::World(const std::vector<std::string>& w) {
     engine::Engine& e = app_.engine();
     const std::string& name = w[0];
-    if (name == "ad") return Fail{"an ad showing, to answer with ad " + w[1], "no ad is showing"};
+    if (name == "ad") {
+        // The ad on screen, whichever back-end shows it; its reports come on the next frames.
+        const engine::AdAnswer answer = w[1] == "reward" ? engine::AdAnswer::Reward
+                                        : w[1] == "close" ? engine::AdAnswer::Close
+                                                          : engine::AdAnswer::Fail;
+        engine::AdSdkStandIn* sdks[] = {e.Get<engine::DirectAdsSdk>(), e.Get<engine::MediationAdsSdk>()};
+        for (engine::AdSdkStandIn* sdk : sdks)
+            if (sdk && sdk->Answer(answer)) return std::nullopt;
+        return Fail{"an ad showing, to answer with ad " + w[1], "no ad is showing"};
+    }
     if (name == "store")
         return Fail{"a purchase dialog, to answer with store " + w[1], "not available yet: the store stand-in is not built"};
     if (name == "login")

@@ -15,7 +15,11 @@ struct engine::json::Fields<GameConfig> {
         engine::json::Field("HourlyBonus", &C::HourlyBonus),
         engine::json::Field("RewardedVideoBonus", &C::RewardedVideoBonus),
         engine::json::Field("ShortAdBonus", &C::ShortAdBonus), engine::json::Field("graphURL", &C::graphURL),
-        engine::json::Field("apiKey", &C::apiKey));
+        engine::json::Field("apiKey", &C::apiKey), engine::json::Field("bannerAndroid", &C::bannerAndroid),
+        engine::json::Field("interAnroid", &C::interAnroid), engine::json::Field("rewardAndroid", &C::rewardAndroid),
+        engine::json::Field("useBanner", &C::useBanner), engine::json::Field("isOnTop", &C::isOnTop),
+        engine::json::Field("blockAds", &C::blockAds), engine::json::Field("typeAd", &C::typeAd),
+        engine::json::Field("idIron", &C::idIron));
 };
 
 std::variant<GameConfig, std::string> ParseConfig(std::string_view text, const std::string& source) {
@@ -34,6 +38,13 @@ std::variant<GameConfig, std::string> ParseConfig(std::string_view text, const s
                  std::all_of(config.apiKey.begin(), config.apiKey.end(),
                              [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
     if (!keyOk) return source + ": setting \"apiKey\" must be 32 upper-case letters and digits";
+    if (config.typeAd != 0 && config.typeAd != 1)
+        return source + ": setting \"typeAd\" must be 0 (the direct ads SDK) or 1 (the ad-mediation SDK)";
+    // The mediation service issues application keys of 8 lower-case hexadecimal digits; not quoted.
+    bool idOk = config.idIron.size() == 8 &&
+                std::all_of(config.idIron.begin(), config.idIron.end(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (!idOk) return source + ": setting \"idIron\" must be 8 lower-case hexadecimal digits";
     return config;
 }
 

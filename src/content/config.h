@@ -18,6 +18,16 @@ struct GameConfig {
     int32_t ShortAdBonus = 100;
     std::string graphURL;
     std::string apiKey;
+    // Ads: the direct back-end's ad-unit ids, the banner, the master switch, the back-end (0 the
+    // direct ads SDK, 1 the ad-mediation SDK) and the mediation SDK's application key.
+    std::string bannerAndroid;
+    std::string interAnroid;
+    std::string rewardAndroid;
+    bool useBanner = false;
+    bool isOnTop = false;
+    bool blockAds = false;
+    int32_t typeAd = 0;
+    std::string idIron;
 };
 
 // The settings, or one message naming the file and the fault.

@@ -8,6 +8,8 @@
 #include "game_state/audio_manager.h"
 #include "game_state/game_data.h"
 #include "platform/audio/audio_source.h"
+#include "services/ad_controller.h"
+#include "services/iron_app_pause.h"
 #include "services/tenjin_referrer.h"
 
 namespace {
@@ -98,11 +100,28 @@ void AddGameData(engine::Engine& e, const GameContent& c) {
     gd->InternetDialog = InternetDialogPrefab();
 }
 
+// The ad service and, on the same kept object, the mediation SDK's pause relay; a later copy of the
+// object destroys itself with both.
+void AddAdController(engine::Engine& e, const GameConfig& cfg) {
+    engine::GameObject* obj = e.CreateObject("AdController");
+    auto* ads = obj->AddComponent<AdController>();
+    ads->bannerAndroid = cfg.bannerAndroid;
+    ads->interAnroid = cfg.interAnroid;
+    ads->rewardAndroid = cfg.rewardAndroid;
+    ads->useBanner = cfg.useBanner;
+    ads->isOnTop = cfg.isOnTop;
+    ads->blockAds = cfg.blockAds;
+    ads->typeAd = cfg.typeAd == 1 ? AdNetwork::iron : AdNetwork::admob;  // 0 or 1, checked when read
+    ads->idIron = cfg.idIron;
+    obj->AddComponent<IronAppPause>();
+}
+
 void BuildPreloader(engine::Engine& e, const GameContent& c) {
     // The kept single instances come first, so later objects of this scene find them awake.
     AddGameData(e, c);
     AddAudioManager(e, *c.clips);
     e.CreateObject("TenjinReferrer")->AddComponent<TenjinReferrer>()->apiKey = c.config.apiKey;
+    AddAdController(e, c.config);
 
     engine::GameObject* canvas = MakeCanvas(e, "Canvas");
     AddImage(MakeFill(e, "Background", canvas), kBackground);

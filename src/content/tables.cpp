@@ -96,20 +96,20 @@ std::string RowFault(const std::string& source, size_t row, const std::string& f
 
 }  // namespace
 
-std::variant<std::vector<Ball>, std::string> ParseBalls(std::string_view text, const std::string& source) {
+std::variant<std::vector<game_records::Ball>, std::string> ParseBalls(std::string_view text, const std::string& source) {
     auto rows = ReadRows<BallRow>(text, source);
     if (auto* e = std::get_if<std::string>(&rows)) return *e;
     auto& list = std::get<std::vector<BallRow>>(rows);
     if (list.size() != kBallCount)
         return source + ": must hold " + std::to_string(kBallCount) + " balls, holds " + std::to_string(list.size());
-    std::vector<Ball> balls;
+    std::vector<game_records::Ball> balls;
     for (size_t i = 0; i < list.size(); ++i) {
         const BallRow& r = list[i];
         if (r.id != static_cast<int32_t>(i)) return RowFault(source, i, "id", "must equal the row index " + std::to_string(i));
         if (r.rarity < 0 || r.rarity > 2) return RowFault(source, i, "rarity", "must be 0, 1 or 2");
         if (r.Price < 0) return RowFault(source, i, "Price", "must not be negative");
         if (r.cards < 0) return RowFault(source, i, "cards", "must not be negative");
-        Ball b;
+        game_records::Ball b;
         b.Precision = r.Precision;
         b.Bounce = r.Bounce;
         b.Spin = r.Spin;
@@ -128,12 +128,12 @@ std::variant<std::vector<Ball>, std::string> ParseBalls(std::string_view text, c
     return balls;
 }
 
-std::variant<std::vector<Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source) {
+std::variant<std::vector<game_records::Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source) {
     auto rows = ReadRows<CourtRow>(text, source);
     if (auto* e = std::get_if<std::string>(&rows)) return *e;
     auto& list = std::get<std::vector<CourtRow>>(rows);
     if (list.empty()) return source + ": must hold at least one court";
-    std::vector<Scenes> courts;
+    std::vector<game_records::Scenes> courts;
     for (size_t i = 0; i < list.size(); ++i) {
         const CourtRow& r = list[i];
         if (r.SceneId != static_cast<int32_t>(i))
@@ -143,7 +143,7 @@ std::variant<std::vector<Scenes>, std::string> ParseCourts(std::string_view text
         if (r.SceneTime <= 0) return RowFault(source, i, "SceneTime", "must be positive");
         if (r.league < 1) return RowFault(source, i, "league", "must be at least 1");
         if (r.entryFee < 0) return RowFault(source, i, "entryFee", "must not be negative");
-        Scenes s;
+        game_records::Scenes s;
         s.SceneId = r.SceneId;
         s.SceneName = r.SceneName;
         s.SceneImage = CourtPicture(r.SceneImage, r.SceneId);

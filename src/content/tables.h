@@ -9,8 +9,8 @@
 #include "game_state/records.h"
 
 struct GameTables {
-    std::vector<Ball> balls;
-    std::vector<Scenes> courts;
+    std::vector<game_records::Ball> balls;
+    std::vector<game_records::Scenes> courts;
     std::vector<FakePlayer> fakePlayers;
 };
 
@@ -18,8 +18,8 @@ struct GameTables {
 std::variant<GameTables, std::string> LoadTables(const std::string& dataDir);
 
 // Each loader on a text already in memory (`source` names it in messages).
-std::variant<std::vector<Ball>, std::string> ParseBalls(std::string_view text, const std::string& source);
-std::variant<std::vector<Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source);
+std::variant<std::vector<game_records::Ball>, std::string> ParseBalls(std::string_view text, const std::string& source);
+std::variant<std::vector<game_records::Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source);
 std::variant<std::vector<FakePlayer>, std::string> ParseFakePlayers(std::string_view text, const std::string& source);
 
 constexpr int kBallCount = 13;

@@ -7,10 +7,10 @@
 #include "game_state/modules.h"
 #include "game_state/profile.h"
 #include "platform/device/device.h"
-#include "platform/sdk/ad_standin.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "services/ad_controller.h"
 #include "services/fb_manager.h"
 
 engine::Ref<GameData> GameData::instance;
@@ -190,17 +190,17 @@ void GameData::resetGameTempVars() {
 }
 
 void GameData::ShowRewarded() {
-    if (auto* ads = engine().Get<engine::AdStandIn>()) ads->Request("showRewardVideo");
+    if (auto* ads = AdController::instance.get()) ads->showRewardVideo();
 }
 
 void GameData::ShowInterstitial(bool fromFreeCash) {
     auto& log = engine().log();
-    auto* ads = engine().Get<engine::AdStandIn>();
+    AdController* ads = AdController::instance.get();
     log.Write("ShowInterstitial");
     FBManager* fb = FBManager::Instance(engine());
     if (fromFreeCash) {
         fb->LogInterstitialShownEvent("FreeCash");
-        if (ads) ads->Request("showInterstitial");
+        if (ads) ads->showInterstitial();
         return;
     }
     log.Write("interstitialCallsNumber: " + std::to_string(interstitialCallsNumber));
@@ -210,7 +210,7 @@ void GameData::ShowInterstitial(bool fromFreeCash) {
     log.Write(std::string("timerTicked: ") + (timerTicked ? "True" : "False"));
     if (interstitialCallsNumber >= 2 && timerTicked) {
         StartCoroutine(InterstitialCooldown(), "InterstitialCooldown");
-        if (ads) ads->Request("showInterstitial");
+        if (ads) ads->showInterstitial();
     }
 }
 

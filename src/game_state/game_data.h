@@ -22,8 +22,8 @@ class GameData : public engine::Component {
     HOOPS_COMPONENT(GameData)
 public:
     using UserDataModel = ::UserDataModel;
-    using Ball = ::Ball;
-    using Scenes = ::Scenes;
+    using Ball = game_records::Ball;
+    using Scenes = game_records::Scenes;
     using ServerCommand = ::ServerCommand;
 
     static engine::Ref<GameData> instance;

@@ -62,6 +62,10 @@ struct ServerCommand {
     std::string UserData;
 };
 
+// The table rows live in a namespace of their own: the game names them GameData::Ball and
+// GameData::Scenes, and "Ball" alone is the match's component on the player's ball.
+namespace game_records {
+
 // One row of the ball table; the id equals the row's index.
 struct Ball {
     float Precision = 0;
@@ -99,6 +103,8 @@ struct Scenes {
     int32_t trophyLose = 0;
     int32_t entryFee = 0;
 };
+
+}  // namespace game_records
 
 // A fake rival shown when the server gives none.
 struct FakePlayer {

@@ -84,6 +84,19 @@ TEST(Tables, MissingFilesAndSettingsStopTheStart) {
         EXPECT_NE(fault.find("apiKey"), std::string::npos) << bad;
         EXPECT_EQ(fault.find(bad), std::string::npos) << "a key is never quoted";
     }
+    // The ad settings: the back-end is 0 or 1, the mediation key 8 lower-case hexadecimal digits.
+    const std::pair<const char*, nlohmann::ordered_json> adFaults[] = {
+        {"typeAd", 2}, {"typeAd", "iron"}, {"idIron", "0000BEEF"}, {"idIron", "beef"}, {"useBanner", 1}};
+    for (const auto& [key, bad] : adFaults) {
+        config = nlohmann::ordered_json::parse(Text("config.json"));
+        config[key] = bad;
+        std::string fault = Fault(ParseConfig(config.dump(), "c.json"));
+        EXPECT_NE(fault.find(std::string("\"") + key + "\""), std::string::npos) << bad.dump();
+        EXPECT_EQ(fault.find("0000BEEF"), std::string::npos) << "a key is never quoted";
+    }
+    config = nlohmann::ordered_json::parse(Text("config.json"));
+    config.erase("blockAds");
+    EXPECT_NE(Fault(ParseConfig(config.dump(), "c.json")).find("\"blockAds\" missing"), std::string::npos);
 }
 
 }  // namespace

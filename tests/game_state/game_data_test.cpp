@@ -10,7 +10,7 @@
 #include "support/loopback_server.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/headless_recorder.h"
-#include "platform/sdk/ad_standin.h"
+#include "platform/sdk/ads_direct_sdk.h"
 #include "platform/sdk/sdk_events.h"
 #include "platform/ui/button.h"
 #include "platform/web/web_client.h"
@@ -125,7 +125,7 @@ TEST(GameDataStartup, SecondPreloaderCopyDestroysItself) {
 TEST(GameDataLeague, GetLeagueWalksTheCourts) {
     TestApp t;
     auto& gd = *t.gd();
-    gd.ScenesList.assign(3, Scenes{});
+    gd.ScenesList.assign(3, GameData::Scenes{});
     int opens[] = {0, 100, 300};
     for (int i = 0; i < 3; ++i) {
         gd.ScenesList[static_cast<size_t>(i)].trophyOpen = opens[i];
@@ -157,27 +157,33 @@ TEST(GameDataShared, ResetGameTempVars) {
 }
 
 TEST(GameDataShared, InterstitialPacing) {
-    TestApp t;
-    auto* ads = t.get<engine::AdStandIn>();
+    TestApp t({{"typeAd", 0}});
+    // The ads shown, as the direct ads SDK (the back-end configured here) saw them. An interstitial is
+    // loaded a frame after the ad service starts and again after each one closes.
+    auto* sdk = t.get<engine::DirectAdsSdk>();
+    auto shown = [sdk] { return sdk->CountCalls("show interstitial"); };
     auto& gd = *t.gd();
+    t.Frames(2);
     gd.ShowInterstitial(false);
-    EXPECT_EQ(ads->Calls().size(), 0u);  // never on the first call
+    EXPECT_EQ(shown(), 0);  // never on the first call
     gd.ShowInterstitial(false);
-    EXPECT_EQ(ads->Calls().size(), 1u);
-    t.Run(10);
+    EXPECT_EQ(shown(), 1);
+    t.Run(10);  // the ad closes by itself after 3 s and the next one loads
     gd.ShowInterstitial(false);
-    EXPECT_EQ(ads->Calls().size(), 1u);  // within 30 s of the last one
+    EXPECT_EQ(shown(), 1);  // within 30 s of the last one
     EXPECT_TRUE(t.LogHas("timerTicked: False"));
     t.e().time().timeScale = 0;
     t.Run(40);  // the cooldown stands still at time scale 0
     gd.ShowInterstitial(false);
-    EXPECT_EQ(ads->Calls().size(), 1u);
+    EXPECT_EQ(shown(), 1);
     t.e().time().timeScale = 1;
     t.Run(21);
     gd.ShowInterstitial(false);
-    EXPECT_EQ(ads->Calls().size(), 2u);
-    gd.ShowInterstitial(true);
-    EXPECT_EQ(ads->Calls().size(), 3u);
+    EXPECT_EQ(shown(), 2);
+    ASSERT_TRUE(sdk->Answer(engine::AdAnswer::Close));
+    t.Frames(2);
+    gd.ShowInterstitial(true);  // no pacing for the free-cash panels
+    EXPECT_EQ(shown(), 3);
     int level = 0, freeCash = 0;
     for (const auto& r : t.get<engine::SdkEventRecorder>()->Records()) {
         if (r.name != "InterstitialShown") continue;
