@@ -10,6 +10,7 @@
 #include "platform/audio/headless_recorder.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/sdk/ads_direct_sdk.h"
 #include "platform/sdk/ads_mediation_sdk.h"
 #include "platform/sdk/attribution_sdk.h"
@@ -116,6 +117,7 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     input->SetScreenSize(options.screenWidth, options.screenHeight);
     e.Provide(std::make_unique<engine::UiEvents>(e));
     e.Provide(std::make_unique<engine::Tweens>(e));
+    e.Provide(std::make_unique<engine::Physics>(e));
     e.Provide(engine::KeyValueStore::Open(options.dataDir, e.log()));
     auto* web = e.Provide(std::make_unique<engine::WebClient>(e.log(), realNow));
     e.AddHook(engine::FramePhase::Poll, [web] { web->Poll(); });

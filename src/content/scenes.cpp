@@ -2,6 +2,7 @@
 // template, and the scenes later screens fill in (each with a canvas so a connection dialog can open).
 #include <set>
 
+#include "content/court_scene.h"
 #include "content/game_content.h"
 #include "content/pictures.h"
 #include "content/ui_builders.h"
@@ -144,10 +145,21 @@ void BuildPlaceholder(engine::Engine& e, const std::string& name) {
 
 void RegisterScenes(engine::Engine& engine, const GameContent& content) {
     engine.RegisterScene(kFirstScene, [&content](engine::Engine& e) { BuildPreloader(e, content); });
-    std::set<std::string> names{"MenuScene", "RoomSelectorScene", "OpponentsScene", "GameOverScene"};
-    for (const auto& court : content.tables.courts) names.insert(court.SceneName);
-    for (const auto& name : names)
-        engine.RegisterScene(name, [name](engine::Engine& e) { BuildPlaceholder(e, name); });
+    // The courts: rows 0 and 1 carry a tutorial, as a new player may reach either.
+    std::set<std::string> courts;
+    for (size_t i = 0; i < content.tables.courts.size() && i < content.tables.courtSetups.size(); ++i) {
+        const std::string& name = content.tables.courts[i].SceneName;
+        if (!courts.insert(name).second) continue;
+        CourtDefinition court;
+        const CourtSetup& setup = content.tables.courtSetups[i];
+        court.music = static_cast<MusicTrack>(setup.music);
+        for (const auto& p : setup.shootingPositions) court.shootingPositions.push_back({p.xPos, p.zPos, p.power});
+        court.tutorial = i <= 1;
+        engine.RegisterScene(name, [court](engine::Engine& e) { BuildCourt(e, court); });
+    }
+    for (const char* name : {"MenuScene", "RoomSelectorScene", "OpponentsScene", "GameOverScene"})
+        if (!courts.count(name))
+            engine.RegisterScene(name, [n = std::string(name)](engine::Engine& e) { BuildPlaceholder(e, n); });
 }
 
 std::variant<GameContent, std::string> LoadGameContent(const std::string& configPath, const std::string& dataDir) {

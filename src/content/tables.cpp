@@ -18,12 +18,19 @@ struct BallRow {
     bool tournament = false;
 };
 
+struct PositionRow {
+    int32_t xPos = 0, zPos = 0;
+    float power = 0;
+};
+
 struct CourtRow {
     int32_t SceneId = 0;
     std::string SceneName, SceneImage, TitleImage, StageName;
     int32_t SceneEntryFee = 0, SceneCashPrize = 0, ScenePointsPrize = 0, SceneTime = 0, Difficulty = 0;
     std::string title;
     int32_t league = 0, trophyMax = 0, trophyOpen = 0, trophyWin = 0, trophyLose = 0, entryFee = 0;
+    int32_t music = 1;
+    std::vector<PositionRow> shootingPositions;
 };
 
 struct FakePlayerRow {
@@ -46,6 +53,13 @@ struct engine::json::Fields<BallRow> {
 };
 
 template <>
+struct engine::json::Fields<PositionRow> {
+    static constexpr auto list = std::make_tuple(engine::json::Field("xPos", &PositionRow::xPos),
+                                                 engine::json::Field("zPos", &PositionRow::zPos),
+                                                 engine::json::Field("power", &PositionRow::power));
+};
+
+template <>
 struct engine::json::Fields<CourtRow> {
     using R = CourtRow;
     static constexpr auto list = std::make_tuple(
@@ -58,7 +72,8 @@ struct engine::json::Fields<CourtRow> {
         engine::json::Field("title", &R::title), engine::json::Field("league", &R::league),
         engine::json::Field("trophyMax", &R::trophyMax), engine::json::Field("trophyOpen", &R::trophyOpen),
         engine::json::Field("trophyWin", &R::trophyWin), engine::json::Field("trophyLose", &R::trophyLose),
-        engine::json::Field("entryFee", &R::entryFee));
+        engine::json::Field("entryFee", &R::entryFee), engine::json::Field("music", &R::music),
+        engine::json::Field("shootingPositions", &R::shootingPositions));
 };
 
 template <>
@@ -128,7 +143,8 @@ std::variant<std::vector<game_records::Ball>, std::string> ParseBalls(std::strin
     return balls;
 }
 
-std::variant<std::vector<game_records::Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source) {
+std::variant<std::vector<game_records::Scenes>, std::string> ParseCourts(std::string_view text, const std::string& source,
+                                                                        std::vector<CourtSetup>* setups) {
     auto rows = ReadRows<CourtRow>(text, source);
     if (auto* e = std::get_if<std::string>(&rows)) return *e;
     auto& list = std::get<std::vector<CourtRow>>(rows);
@@ -143,6 +159,18 @@ std::variant<std::vector<game_records::Scenes>, std::string> ParseCourts(std::st
         if (r.SceneTime <= 0) return RowFault(source, i, "SceneTime", "must be positive");
         if (r.league < 1) return RowFault(source, i, "league", "must be at least 1");
         if (r.entryFee < 0) return RowFault(source, i, "entryFee", "must not be negative");
+        if (r.music != 1 && r.music != 2) return RowFault(source, i, "music", "must be 1 (city) or 2 (beach)");
+        if (r.shootingPositions.size() < kMinShootingPositions)
+            return RowFault(source, i, "shootingPositions",
+                            "must hold at least " + std::to_string(kMinShootingPositions) + " positions");
+        for (const auto& p : r.shootingPositions)
+            if (!(p.power > 0)) return RowFault(source, i, "shootingPositions", "needs a positive power in every position");
+        if (setups) {
+            CourtSetup setup;
+            setup.music = r.music;
+            for (const auto& p : r.shootingPositions) setup.shootingPositions.push_back({p.xPos, p.zPos, p.power});
+            setups->push_back(std::move(setup));
+        }
         game_records::Scenes s;
         s.SceneId = r.SceneId;
         s.SceneName = r.SceneName;
@@ -194,7 +222,11 @@ std::variant<GameTables, std::string> LoadTables(const std::string& dataDir) {
         return {};
     };
     if (auto e = load("balls.json", ParseBalls, tables.balls); !e.empty()) return e;
-    if (auto e = load("courts.json", ParseCourts, tables.courts); !e.empty()) return e;
+    auto parseCourts = [&tables](std::string_view text, const std::string& source) {
+        tables.courtSetups.clear();
+        return ParseCourts(text, source, &tables.courtSetups);
+    };
+    if (auto e = load("courts.json", parseCourts, tables.courts); !e.empty()) return e;
     if (auto e = load("fake_players.json", ParseFakePlayers, tables.fakePlayers); !e.empty()) return e;
     return tables;
 }
