@@ -92,6 +92,7 @@ public:
         // On screen: loaded, not hidden, not destroyed.
         bool visible() const { return loaded_ && !hidden_ && !destroyed_; }
         AdPosition position() const { return position_; }
+        BannerSize size() const { return size_; }
         const std::string& unitId() const { return unitId_; }
 
     private:
