@@ -1,11 +1,15 @@
 // Write and read of a record shaped like the player profile the game saves and syncs: ten texts,
-// thirteen counters, four gift slots of three ints and a list of thirteen ball levels.
+// thirteen counters, four gift slots of three ints and a list of thirteen ball levels; plus the
+// parser's slow path (escaped texts) and a table read through Document.
+//
+//     json_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/json/json_document.h"
 #include "platform/json/json_record.h"
 
 namespace {
@@ -83,7 +87,7 @@ void BM_ProfileWrite(benchmark::State& state) {
     const Profile profile = SampleProfile();
     for (auto _ : state) benchmark::DoNotOptimize(engine::json::Write(profile));
 }
-BENCHMARK(BM_ProfileWrite)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProfileWrite);
 
 void BM_ProfileRead(benchmark::State& state) {
     const std::string text = engine::json::Write(SampleProfile());
@@ -93,7 +97,7 @@ void BM_ProfileRead(benchmark::State& state) {
         benchmark::DoNotOptimize(back);
     }
 }
-BENCHMARK(BM_ProfileRead)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProfileRead);
 
 // The figure that matters: a save (write) followed by a load (read) of the same profile.
 void BM_ProfileRoundTrip(benchmark::State& state) {
@@ -108,6 +112,34 @@ void BM_ProfileRoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(engine::json::Write(profile).size()));
 }
-BENCHMARK(BM_ProfileRoundTrip)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProfileRoundTrip);
+
+// The same profile with texts that need escapes (quotes, a newline, non-ASCII as \u escapes and a
+// surrogate pair), as a server that escapes everything may send it: the parser's slow path.
+void BM_ProfileReadEscaped(benchmark::State& state) {
+    std::string text = engine::json::Write(SampleProfile());
+    const std::string plain = "\"name\":\"Player 4821\"";
+    text.replace(text.find(plain), plain.size(), R"("name":"Pl\u00e4yer \"48\"\n21 \ud83c\udfc0")");
+    for (auto _ : state) {
+        Profile back;
+        benchmark::DoNotOptimize(engine::json::Read(text, back, engine::json::ReadMode::Strict));
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_ProfileReadEscaped);
+
+// A configured table of 64 profile-sized rows read through Document, as the content loaders do.
+void BM_TableParse(benchmark::State& state) {
+    std::string text = "[";
+    for (int i = 0; i < 64; ++i) text += (i > 0 ? "," : "") + engine::json::Write(SampleProfile());
+    text += "]";
+    for (auto _ : state) {
+        std::string error;
+        auto doc = engine::json::Document::Parse(text, &error);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TableParse);
 
 }  // namespace

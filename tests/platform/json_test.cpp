@@ -2,12 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json/json_document.h"
@@ -468,6 +470,321 @@ TEST(JsonDocument, ParseFailuresSayWhy) {
     EXPECT_FALSE(Document::Parse(std::string(kMaxDepth + 1, '['), &error).has_value());
     EXPECT_NE(error.find("deeper"), std::string::npos) << error;
     EXPECT_TRUE(Document::Parse("5", nullptr).has_value());
+}
+
+// ---- the parser: strict JSON, checked against nlohmann as the reference reader
+
+// Bytes made printable for a failure message.
+std::string Visible(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+bool ReferenceAccepts(const std::string& text) { return !nlohmann::json::parse(text, nullptr, false).is_discarded(); }
+
+TEST(JsonParse, RefusesEverythingThatIsNotStrictJson) {
+    // Values, each placed as "name" in an object: the whole text must be refused.
+    const std::string values[] = {
+        // numbers
+        "01", "-01", "00", "+1", ".5", "1.", "1.e3", "1e", "1e+", "-", "--1", "- 1", "NaN", "Infinity",
+        "-Infinity", "0x10", "1.5.2", "1_000", "1e400", "-1e400", "1.7976931348623159e308",
+        // literals
+        "tru", "True", "nul", "nulll", "falsey", "undefined",
+        // escapes
+        R"("\x")", R"("\u12")", R"("\u12G4")", R"("\U00e9")", R"("\)", R"("\u")", "\"\\\xC3\xA9\"",
+        // surrogates: lone, reversed, mismatched, cut short
+        R"("\uD800")", R"("\uDC00")", R"("\uDFFF\uD800")", R"("\uD800\u0041")", R"("\uD800\uD800")",
+        R"("\uD800x")", R"("\uD800\")", R"("\uD800\u")", R"("\uDBFF\uE000")",
+        // raw control characters
+        "\"a\x01z\"", "\"\t\"", "\"\n\"", "\"\x1F\"", std::string("\"a\0z\"", 5),
+        // invalid UTF-8: overlong forms, encoded surrogates, above U+10FFFF, stray and cut bytes
+        "\"\xC0\xAF\"", "\"\xC1\xBF\"", "\"\xE0\x80\xAF\"", "\"\xE0\x9F\xBF\"", "\"\xF0\x8F\xBF\xBF\"",
+        "\"\xED\xA0\x80\"", "\"\xED\xBF\xBF\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xFF\"",
+        "\"\x80\"", "\"\xBF\"", "\"\xE2\x82\"", "\"\xE2\x82x\"", "\"\xC3\"", "\"\xF0\x9F\x8F\"", "\"a\xC3\xC3\xA9\"",
+        "\"\\u00e9\xFF\"",
+        // unterminated strings and containers
+        "\"abc", "[1,2", "{\"a\":1", "[", "{",
+    };
+    // Whole texts.
+    std::vector<std::string> texts = {
+        "{\"a\" 1}", "{\"a\":1,}", "{,}", "{1:2}", "{\"a\":1 \"b\":2}", "{\"a\"}", "{\"a\":}", "{}}", "{} {}",
+        "{}x", "{\"a\":[1,2}", "{\"a\":{]}", "{'a':1}", "{a:1}", "{\"\xFF\":1}",
+        "[1,]", "[,1]", "[1 2]", "[1,,2]", "]", "\v{}", "{}\f", "\xC2\xA0{}", " \xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}", "\xEF\xBB{}", "//c\n{}", "{}/**/", "\"a\"\"b\"", "1 2",
+    };
+    for (const std::string& v : values) texts.push_back("{\"name\":" + v + "}");
+    for (const std::string& text : texts) {
+        Everything e;
+        const ReadResult r = Read(text, e, ReadMode::Lenient);
+        EXPECT_FALSE(r.ok) << Visible(text);
+        EXPECT_EQ(r.error.rfind("not JSON", 0), 0u) << Visible(text) << ": " << r.error;
+        EXPECT_EQ(e, Everything{}) << Visible(text);
+        EXPECT_FALSE(ReferenceAccepts(text)) << "the reference reader takes " << Visible(text);
+    }
+}
+
+// nlohmann took a NUL byte for the end of the text and ignored whatever followed; JSON has no
+// place for a raw NUL, and a reader that stops there would accept anything glued after one.
+TEST(JsonParse, RefusesARawNulByteAnywhere) {
+    for (const std::string& text : {std::string("{}\0", 3), std::string("{}\0junk", 7), std::string("{\"a\":1\0}", 8),
+                                    std::string("\0{}", 3), std::string("{\"a\0\":1}", 8)}) {
+        Everything e;
+        const ReadResult r = Read(text, e, ReadMode::Lenient);
+        EXPECT_FALSE(r.ok) << Visible(text);
+        EXPECT_EQ(r.error.rfind("not JSON: syntax error at byte", 0), 0u) << Visible(text) << ": " << r.error;
+    }
+}
+
+TEST(JsonParse, DecodesEveryEscapeAndValidUtf8) {
+    struct Case {
+        std::string json;  // a JSON string, quotes included
+        std::string text;  // what it reads as
+    };
+    const Case cases[] = {
+        {R"("\u00e9")", "\xC3\xA9"},
+        {R"("\u00C9")", "\xC3\x89"},
+        {R"("\u20AC")", "\xE2\x82\xAC"},
+        {R"("\u0041\u007f\u0080\u07FF\u0800\uFFFF")", "A\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {R"("\ud83c\udfc0")", "\xF0\x9F\x8F\x80"},
+        {R"("\uD800\uDC00")", "\xF0\x90\x80\x80"},
+        {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+        {R"("\u0000")", std::string(1, '\0')},
+        {R"("\/\b\f\n\r\t\"\\")", "/\b\f\n\r\t\"\\"},
+        {R"("a\\\"b\\")", "a\\\"b\\"},
+        {"\"\x7F\"", "\x7F"},
+        {"\"\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\"",
+         "\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
+        {"\"caf\xC3\xA9 \\u00e9\"", "caf\xC3\xA9 \xC3\xA9"},
+        {R"("")", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string json = "{\"name\":" + c.json + ",\"tags\":[" + c.json + "," + c.json + "]}";
+        Everything e;
+        const ReadResult r = Read(json, e, ReadMode::Lenient);
+        ASSERT_TRUE(r.ok) << Visible(json) << ": " << r.error;
+        EXPECT_TRUE(r.issues.empty()) << FormatIssues(r.issues);
+        EXPECT_EQ(e.name, c.text) << Visible(json);
+        EXPECT_EQ(e.tags, (std::vector<std::string>{c.text, c.text})) << Visible(json);
+        EXPECT_EQ(nlohmann::json::parse(json)["name"].get<std::string>(), c.text) << Visible(json);
+    }
+}
+
+// The string scanner reads eight bytes at a time: put an escape, a multi-byte character or a
+// forbidden byte at every position around those steps.
+TEST(JsonParse, StringsAreReadTheSameWhereverTheSpecialByteFalls) {
+    for (size_t at = 0; at <= 20; ++at) {
+        const std::string before(at, 'a');
+        const std::string after(20 - at, 'z');
+        struct Variant {
+            std::string json;
+            std::optional<std::string> text;  // nothing: the text must be refused
+        };
+        const Variant variants[] = {
+            {before + "\\n" + after, before + "\n" + after},
+            {before + "\\u00e9" + after, before + "\xC3\xA9" + after},
+            {before + "\\\"" + after, before + "\"" + after},
+            {before + "\xF0\x9F\x8F\x80" + after, before + "\xF0\x9F\x8F\x80" + after},
+            {before + "\\\\\xC3\xA9" + after, before + "\\\xC3\xA9" + after},
+            {before + "\x01" + after, std::nullopt},
+            {before + "\x80" + after, std::nullopt},
+            {before + "\\u00e9\x1F" + after, std::nullopt},
+            {before, before},  // the closing quote itself at every position
+        };
+        for (const Variant& v : variants) {
+            const std::string json = "{\"name\":\"" + v.json + "\",\"level\":5}";
+            Everything e;
+            const ReadResult r = Read(json, e, ReadMode::Lenient);
+            EXPECT_EQ(r.ok, v.text.has_value()) << Visible(json) << ": " << r.error;
+            EXPECT_EQ(ReferenceAccepts(json), v.text.has_value()) << Visible(json);
+            if (r.ok && v.text) {
+                EXPECT_EQ(e.name, *v.text) << Visible(json);
+                EXPECT_EQ(e.level, 5) << Visible(json);
+            }
+        }
+    }
+}
+
+TEST(JsonParse, NumbersFollowTheGrammarAndIntegersStayExact) {
+    struct IntCase {
+        const char* json;
+        int64_t value;
+    };
+    const IntCase ints[] = {
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"9007199254740993", 9007199254740993},  // 2^53 + 1: a double would make it ...992
+        {"-9007199254740993", -9007199254740993},
+        {"1234567890123456789", 1234567890123456789},
+        {"0", 0},
+        {"-0", 0},
+        {"1E2", 100},
+        {"1e+2", 100},
+        {"12.0", 12},
+        {"1.5e1", 15},
+        {"0.0e5", 0},
+    };
+    for (const IntCase& c : ints) {
+        Everything e;
+        const std::string json = std::string("{\"coins\":") + c.json + "}";
+        const ReadResult r = Read(json, e, ReadMode::Lenient);
+        ASSERT_TRUE(r.ok) << json << ": " << r.error;
+        EXPECT_TRUE(r.issues.empty()) << json << " " << FormatIssues(r.issues);
+        EXPECT_EQ(e.coins, c.value) << json;
+    }
+    struct DoubleCase {
+        const char* json;
+        double value;
+    };
+    const DoubleCase doubles[] = {
+        {"0.1", 0.1},
+        {"-1.5e-3", -1.5e-3},
+        {"1E-2", 0.01},
+        {"-0.0", -0.0},
+        {"1.7976931348623157e308", DBL_MAX},
+        {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-400", 0.0},  // below the smallest double: zero, as strtod gives
+        {"-1e-400", -0.0},
+        {"0.00000000000000000000000000000000000000000000000000001e-300", 0.0},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775808.0},
+        {"100000000000000000000000000000e-330", 1e-301},
+    };
+    for (const DoubleCase& c : doubles) {
+        Everything e;
+        const std::string json = std::string("{\"ratio\":") + c.json + "}";
+        const ReadResult r = Read(json, e, ReadMode::Lenient);
+        ASSERT_TRUE(r.ok) << json << ": " << r.error;
+        EXPECT_TRUE(r.issues.empty()) << json << " " << FormatIssues(r.issues);
+        EXPECT_EQ(e.ratio, c.value) << json;
+        EXPECT_EQ(std::signbit(e.ratio), std::signbit(c.value)) << json;
+        const double reference = nlohmann::json::parse(json)["ratio"].get<double>();
+        EXPECT_EQ(e.ratio, reference) << json;
+        EXPECT_EQ(std::signbit(e.ratio), std::signbit(reference)) << json;
+    }
+}
+
+TEST(JsonParse, WhitespaceAndAByteOrderMarkAroundTheValue) {
+    const std::string texts[] = {
+        " \t\r\n{ \"level\" : 3 ,\n\t\"cards\" : [ 1 , 2 ] , \"best\" : { } } \r\n\t",
+        "\xEF\xBB\xBF{\"level\":3,\"cards\":[1,2],\"best\":{}}",
+        "\xEF\xBB\xBF {\"level\":3,\"cards\":[1,2],\"best\":{}}\n",
+    };
+    for (const std::string& text : texts) {
+        Everything e;
+        const ReadResult r = Read(text, e, ReadMode::Lenient);
+        ASSERT_TRUE(r.ok) << Visible(text) << ": " << r.error;
+        EXPECT_EQ(e.level, 3);
+        EXPECT_EQ(e.cards, (std::vector<int32_t>{1, 2}));
+        EXPECT_TRUE(ReferenceAccepts(text)) << Visible(text);
+    }
+}
+
+// Our earlier reader (nlohmann's ordered_json) kept a repeated key where it first appeared, with
+// the value it was given last; saved documents must keep reading the same way.
+TEST(JsonParse, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    const std::string small = R"({"level":1,"name":"a","level":2,"best":{"rarity":1},"name":"b","level":3,"best":5})";
+    Everything e;
+    const ReadResult r = Read(small, e, ReadMode::Lenient);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(e.level, 3);
+    EXPECT_EQ(e.name, "b");
+    EXPECT_EQ(r.issues, (std::vector<FieldIssue>{{"best", problem::kNotAnObject}})) << FormatIssues(r.issues);
+
+    // Many members (found through a hash table rather than by comparing every pair), keys that
+    // differ only in their middle, and repeats early, late and several times over.
+    std::string big = "{";
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) {
+        keys.push_back("key_with_a_long_common_prefix_" + std::to_string(i) + "_and_suffix");
+        big += (i > 0 ? "," : "") + ("\"" + keys.back() + "\":{\"rarity\":" + std::to_string(i) + "}");
+    }
+    for (const int repeat : {7, 0, 39, 7}) big += ",\"" + keys[static_cast<size_t>(repeat)] + "\":{\"rarity\":" + std::to_string(100 + repeat) + "}";
+    big += "}";
+
+    for (const std::string& text : {small, big}) {
+        std::string error;
+        const std::optional<Document> doc = Document::Parse(text, &error);
+        ASSERT_TRUE(doc.has_value()) << error;
+        const nlohmann::ordered_json reference = nlohmann::ordered_json::parse(text);
+        std::vector<std::string> referenceKeys;
+        for (const auto& item : reference.items()) referenceKeys.push_back(item.key());
+        EXPECT_EQ(doc->Keys(), referenceKeys);
+        EXPECT_EQ(doc->Size(), reference.size());
+    }
+    std::string error;
+    const std::optional<Document> doc = Document::Parse(big, &error);
+    ASSERT_TRUE(doc.has_value()) << error;
+    EXPECT_EQ(doc->Keys(), keys);
+    for (const auto& [index, rarity] : std::vector<std::pair<size_t, int32_t>>{{7, 107}, {0, 100}, {39, 139}, {8, 8}}) {
+        Gift g;
+        ASSERT_TRUE(doc->Get(keys[index]).ReadInto(g, ReadMode::Lenient).ok);
+        EXPECT_EQ(g.rarity, rarity) << keys[index];
+    }
+}
+
+TEST(JsonParse, ErrorsGiveTheBytePositionAndNeverQuoteTheText) {
+    struct Case {
+        std::string text;
+        int byte;  // 1-based: the first byte that cannot be JSON (one past the end when it ends early)
+    };
+    const Case cases[] = {
+        {"{\"a\":1}x", 8},  {"[1,]", 4},       {"{\"a\":tru}", 9},         {"\"\\x\"", 3},
+        {"{\"a\" 1}", 6},   {"[1", 3},         {"\"abc", 5},               {"{\"a\":01}", 7},
+        {"{\"a\":\"b\x01\"}", 8},              {"{\"a\":\"\xC0\xAF\"}", 7}, {"\"ab\xE2\x82\"", 6},
+        {"x", 1},           {"-", 2},          {"1.", 3},                  {"\"\\uD800\"", 8},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Document::Parse(c.text, &error).has_value());
+        EXPECT_EQ(error, "not JSON: syntax error at byte " + std::to_string(c.byte)) << Visible(c.text);
+    }
+    for (const std::string text : {R"({"token":"s3cr3t-value)", "{\"token\":\"s3cr3t-value\x01\"}",
+                                   R"({"token":"s3cr3t-value\q"})", R"({"token":s3cr3t-value})"}) {
+        Everything e;
+        const ReadResult r = Read(text, e, ReadMode::Lenient);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.find("s3cr3t"), std::string::npos) << r.error;
+    }
+}
+
+TEST(JsonParse, TooDeepIsReportedAsSuchEvenAfterASyntaxError) {
+    std::string error;
+    EXPECT_TRUE(Document::Parse(std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']'), &error).has_value()) << error;
+    EXPECT_FALSE(Document::Parse(std::string(kMaxDepth + 1, '[') + std::string(kMaxDepth + 1, ']'), &error));
+    EXPECT_EQ(error, "not JSON: nested deeper than 64 levels");
+    // The text would fail anyway, but the depth is what it was always refused for.
+    EXPECT_FALSE(Document::Parse("[1,]" + std::string(kMaxDepth + 1, '{'), &error));
+    EXPECT_EQ(error, "not JSON: nested deeper than 64 levels");
+    EXPECT_FALSE(Document::Parse("[1,]" + std::string(kMaxDepth, '{'), &error));
+    EXPECT_EQ(error, "not JSON: syntax error at byte 4");
+}
+
+TEST(JsonDocument, OutlivesTheTextItWasParsedFrom) {
+    std::optional<Document> doc;
+    {
+        std::string text = R"({"rows":[{"rarity":1,"league":2,"state":3}],"name\u00e9":{"rarity":4}})";
+        std::string error;
+        doc = Document::Parse(text, &error);
+        ASSERT_TRUE(doc.has_value()) << error;
+        text.assign(text.size(), 'x');  // a tree still pointing into the text would now read x's
+    }
+    EXPECT_EQ(doc->Keys(), (std::vector<std::string>{"rows", "name\xC3\xA9"}));
+    Gift g;
+    ASSERT_TRUE(doc->Get("rows").At(0).ReadInto(g, ReadMode::Strict).ok);
+    EXPECT_EQ(g, (Gift{1, 2, 3}));
+    ASSERT_TRUE(doc->Get("name\xC3\xA9").ReadInto(g, ReadMode::Lenient).ok);
+    EXPECT_EQ(g, (Gift{4, 0, 0}));
 }
 
 }  // namespace

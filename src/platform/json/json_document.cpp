@@ -3,7 +3,8 @@
 namespace engine::json {
 
 std::optional<Document> Document::Parse(std::string_view text, std::string* error) {
-    auto tree = std::make_shared<detail::Tree>(detail::Tree::Parse(text, error));
+    // A Document outlives the text it was parsed from, so its tree holds its own copy.
+    auto tree = std::make_shared<detail::Tree>(detail::Tree::ParseCopy(text, error));
     const detail::Node root = tree->Root();
     if (!root.Exists()) return std::nullopt;
     return Document(std::move(tree), root);

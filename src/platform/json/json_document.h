@@ -12,8 +12,9 @@
 //     }
 //
 // A Document is a cheap handle: copies, At() and Get() share the one parsed tree, which lives as
-// long as any handle to it. Navigating past the end or to a missing key gives an empty Document
-// (neither object nor array, size 0), never an error.
+// long as any handle to it and holds its own copy of the text (the text may go once Parse returns).
+// Navigating past the end or to a missing key gives an empty Document (neither object nor array,
+// size 0), never an error.
 #pragma once
 
 #include <cstddef>

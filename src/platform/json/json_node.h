@@ -1,6 +1,15 @@
 // The non-template reading half of the record mapping: a parsed JSON document (Tree) and read-only
 // views of its values (Node). The templates in json_record.h walk a record's fields over these, so
-// the JSON library stays inside json_node.cpp.
+// the parser stays inside json_node.cpp.
+//
+// The parser is our own and strict (RFC 8259): one value with optional space, tab, LF or CR around
+// it (a leading UTF-8 byte order mark is skipped); strings with every escape, \uXXXX surrogate
+// pairs included (a lone or mismatched surrogate is an error); raw control characters in strings
+// and any byte sequence that is not valid UTF-8 are errors; numbers follow the JSON grammar
+// exactly; integers that fit int64 are kept exact, other numbers are doubles (a number too large
+// for a double is an error, one too small reads as zero). In an object that repeats a key, the key
+// keeps the place of its first occurrence and the value of its last. Nesting deeper than kMaxDepth
+// is refused.
 //
 // The scalar readers apply the lenient rules of the mapping:
 //   - integers read from a JSON integer, from a number with no fraction (350.0), or from a string
@@ -21,12 +30,16 @@
 
 namespace engine::json::detail {
 
+// One value of a parsed Tree; defined in json_node.cpp.
+struct Entry;
+
 class Node {
 public:
     Node() = default;  // nothing: what a missing key or an item past the end gives
-    static Node FromOpaque(const void* value) { return Node(value); }
+    // `value` is a value of a Tree (what Root(), Item() and Member() point at), or nullptr.
+    static Node FromOpaque(const void* value) { return Node(static_cast<const Entry*>(value)); }
 
-    bool Exists() const { return value_ != nullptr; }
+    bool Exists() const { return entry_ != nullptr; }
     bool IsObject() const;
     bool IsArray() const;
     // "object", "array", "string", "number", "boolean", "null", or "nothing".
@@ -52,11 +65,11 @@ public:
     const char* Read(bool& out) const;
 
 private:
-    explicit Node(const void* value) : value_(value) {}
-    const void* value_ = nullptr;  // a const value of the JSON library's tree, owned by a Tree
+    explicit Node(const Entry* entry) : entry_(entry) {}
+    const Entry* entry_ = nullptr;  // a value owned by a Tree
 };
 
-// Owns one parsed document. Never throws.
+// Owns one parsed document: all its values in one block. Never throws.
 class Tree {
 public:
     Tree();
@@ -65,12 +78,18 @@ public:
     Tree& operator=(Tree&&) noexcept;
 
     // Parses `text` as one JSON value. On failure Root() is nothing and *error (when given) says why:
-    // "not JSON: syntax error at byte 12", "not JSON: nested deeper than 64 levels", ...
+    // "not JSON: syntax error at byte 12" (the 1-based position of the byte where the text stops
+    // being JSON; the text itself is never quoted, it may hold a secret), "not JSON: nested deeper
+    // than 64 levels", "not JSON: empty text".
+    // The tree keeps views into `text` for its strings: `text` must outlive the tree and its Nodes.
     static Tree Parse(std::string_view text, std::string* error);
+    // As Parse, but the tree keeps its own copy of `text`, so it may outlive it.
+    static Tree ParseCopy(std::string_view text, std::string* error);
     Node Root() const;
 
 private:
     struct Impl;
+    static Tree ParseInto(std::unique_ptr<Impl> impl, std::string_view text, std::string* error);
     std::unique_ptr<Impl> impl_;
 };
 

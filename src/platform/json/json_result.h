@@ -41,8 +41,8 @@ inline constexpr char kNotAnObject[] = "not an object";
 inline constexpr char kOutOfRange[] = "out of range";
 }  // namespace problem
 
-// Texts nesting arrays and objects deeper than this are refused as not JSON before they are parsed:
-// the parser and the destructor of its tree recurse, and hostile input must not exhaust the stack.
+// Texts nesting arrays and objects deeper than this are refused as not JSON. The parser does not
+// recurse, but the record readers walk nested values recursively: the bound keeps them shallow.
 inline constexpr int kMaxDepth = 64;
 
 // One line for a log: "" for a clean read, else the error or the issues
