@@ -116,8 +116,11 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
 
     // The court.
     Solid(e, "Floor", "Floor", {0, -0.5f, 0}, {40, 1, 40}, tune.floorBounciness);
-    engine::GameObject* board = Solid(e, "Board", "Board", basket + Vec3{0, 0.35f, tune.rimRadius + 0.17f},
-                                      {1.8f, 1.05f, 0.05f}, tune.boardBounciness);
+    // The board's face stands boardGap behind the rim's centre, far enough that an overhit throw is
+    // not banked back in (see CourtTuning).
+    constexpr float kBoardThickness = 0.05f;
+    engine::GameObject* board = Solid(e, "Board", "Board", basket + Vec3{0, 0.35f, tune.boardGap + kBoardThickness / 2},
+                                      {1.8f, 1.05f, kBoardThickness}, tune.boardBounciness);
     engine::GameObject* indicator = e.CreateObject("Indicator", board);
     indicator->transform().localPosition = {0, 0.2f, -0.05f};
     indicator->transform().localScale = {0, 0, 0};
