@@ -8,6 +8,7 @@
 #include "content/ui_builders.h"
 #include "game_state/audio_manager.h"
 #include "game_state/game_data.h"
+#include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
 #include "services/ad_controller.h"
 #include "services/iron_app_pause.h"
@@ -44,6 +45,19 @@ engine::Prefab InternetDialogPrefab() {
                 MakeButton(e, "OfflineButton", panel, {-95, -80}, {170, 70}, "OFFLINE", kOrange);
                 MakeButton(e, "ConnectAgain", panel, {95, -80}, {170, 70}, "RETRY", kGreen);
                 return root;
+            }};
+}
+
+// A particle effect: the fire that rides on a ball while the bonus is on (looping), and the bursts
+// placed at the hoop after a fire goal and after a clean goal.
+engine::Prefab EffectPrefab(const char* name, bool looping, float duration) {
+    return {name, [looping, duration](engine::Engine& e) {
+                engine::GameObject* obj = e.CreateObject("Effect");
+                auto* ps = obj->AddComponent<engine::ParticleSystem>();
+                ps->looping = looping;
+                ps->duration = duration;
+                ps->burstCount = looping ? 0 : 24;
+                return obj;
             }};
 }
 
@@ -99,6 +113,9 @@ void AddGameData(engine::Engine& e, const GameContent& c) {
     gd->listPlayerFake = c.tables.fakePlayers;
     gd->bgMystery = CourtPicture("bgMystery", 99);
     gd->InternetDialog = InternetDialogPrefab();
+    gd->fireEffect = EffectPrefab("FireEffect", true, 1.0f);
+    gd->fireExplosion = EffectPrefab("FireExplosion", false, 1.5f);
+    gd->perfectEffect = EffectPrefab("PerfectEffect", false, 1.2f);
 }
 
 // The ad service and, on the same kept object, the mediation SDK's pause relay; a later copy of the

@@ -90,9 +90,7 @@ void AIPlayer::Throw() {
     if (!gameManager || !gameManager->Basket || !ballBody) return;
     engine::Vec3 b = gameManager->Basket->transform().position();
     engine::Vec3 target{b.x, b.y + h, b.z + dz};
-    float g = 9.81f;
-    if (auto* physics = engine().Get<engine::Physics>()) g = physics->gravity().length();
-    ballBody->AddForce(CalculateLaunchVelocity(transform().position(), target, t, g), engine::ForceMode::VelocityChange);
+    ballBody->AddForce(CalculateLaunchVelocity(transform().position(), target, t), engine::ForceMode::VelocityChange);
     ballBody->maxAngularVelocity = 24;
     ballBody->AddRelativeTorque({40, 0, 0});
 }
@@ -123,7 +121,13 @@ float AIPlayer::GetAimDepthOffset() {
     return r.Range(0.0f, 0.2f);
 }
 
-engine::Vec3 AIPlayer::CalculateLaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t, float gravity) {
+engine::Vec3 AIPlayer::CalculateLaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t) const {
+    float g = 9.81f;
+    if (auto* physics = engine().Get<engine::Physics>()) g = physics->gravity().length();
+    return LaunchVelocity(start, target, t, g);
+}
+
+engine::Vec3 AIPlayer::LaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t, float gravity) {
     engine::Vec3 d = target - start;
     engine::Vec3 flat{d.x, 0, d.z};
     engine::Vec3 v = flat * (1.0f / t);

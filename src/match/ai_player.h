@@ -35,7 +35,11 @@ public:
     void Throw();
     float GetAimHeightOffset();
     float GetAimDepthOffset();
-    static engine::Vec3 CalculateLaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t, float gravity);
+    // The velocity that carries the ball from start to target in t seconds on a drag-free parabola
+    // under the physics gravity.
+    engine::Vec3 CalculateLaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t) const;
+    // The same under a gravity of the given strength (its sign is ignored).
+    static engine::Vec3 LaunchVelocity(engine::Vec3 start, engine::Vec3 target, float t, float gravity);
     int skin() const { return skin_; }
 
     void Start() override;

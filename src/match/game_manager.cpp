@@ -57,6 +57,7 @@ void GameManager::Start() {
     audioManager = AudioManager::instance;
     if (engine::GameObject* cam = eng.Find("Main Camera")) cameraPosition = cam->GetComponent<CameraPosition>();
     if (audioManager) audioManager->PlayMusic(bgMusic);
+    WireErrorBox();
     if (!gameData) return;  // a court needs the shared store; without it nothing can be set up
     GameData& gd = *gameData;
     const auto& court = gd.ScenesList.at(static_cast<size_t>(std::clamp<int32_t>(gd.SelectedScene, 0, static_cast<int32_t>(gd.ScenesList.size()) - 1)));
@@ -167,12 +168,14 @@ void GameManager::ResetPlayer() {
     }
     if (Net)
         if (auto* cloth = Net->GetComponent<engine::Cloth>()) {
-            std::vector<engine::ClothSphere> spheres;
+            // Two pairs: the new ball, then the rival's ball or an empty slot. Earlier balls of the
+            // player drop out and pass through the net.
+            std::vector<engine::ClothSphere> spheres(2);
             if (auto* sc = ball->GetComponent<engine::SphereCollider>())
-                spheres.push_back(engine::ClothSphere::Of(ball, sc->radius, sc->center));
+                spheres[0] = engine::ClothSphere::Of(ball, sc->radius, sc->center);
             if (rivalBall)
                 if (auto* sc = rivalBall->GetComponent<engine::SphereCollider>())
-                    spheres.push_back(engine::ClothSphere::Of(rivalBall.get(), sc->radius, sc->center));
+                    spheres[1] = engine::ClothSphere::Of(rivalBall.get(), sc->radius, sc->center);
             cloth->SetSphereColliders(std::move(spheres));
             if (auto* physics = eng.Get<engine::Physics>()) cloth->externalAcceleration = physics->gravity() * (-1.0f / 3.0f);
         }

@@ -125,6 +125,9 @@ private:
     engine::GameObject* PlaceEffect(const engine::Prefab& effect, engine::Vec3 at, double lifetime);
     void SetPowerBar(float fill, std::optional<float> target);
     void ClearHandOver();
+    // The connection error box's close button leaves the match for the menu, so no match stays
+    // frozen behind the box.
+    void WireErrorBox();
     engine::Tweens* tweens();
 
     // The swipe's constants and state.

@@ -2,6 +2,7 @@
 // was paused.
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "game_state/game_data.h"
 #include "match/game_manager.h"
@@ -30,12 +31,16 @@ void GameManager::ClearHandOver() {
 }
 
 void GameManager::PauseDialog() {
-    if (!PauseDialogPanel) return;
+    // A match against the rival that has ended goes on to its results: pausing it now could only
+    // throw the finished match away ("Play Again" reloads the court with cleared scores).
+    if (!PauseDialogPanel || GameOver) return;
     PauseDialogPanel->SetActive(true);
     engine::GameObject* dialog = Dialog(PauseDialogPanel);
     engine::Ref<GameManager> self = this;
     if (dialog && tweens()) {
-        if (dialogOpening_) dialogOpening_.Kill(false);
+        // Opened again while it closes: the closing (and what it would do at its end) gives way to
+        // the new opening, so the two never pull the dialog both ways and freeze it half shown.
+        tweens()->Kill(dialog, false);
         dialogOpening_ = tweens()->Scale(dialog, engine::Vec3::one(), 0.2f).SetEase(engine::Ease::OutBack).OnComplete([self] {
             if (self) self->FreezeTime();
         });
@@ -45,10 +50,11 @@ void GameManager::PauseDialog() {
     // The buttons are wired once per scene: each click runs its handler once however often the dialog
     // opens.
     if (dialog)
-        for (const auto& [path, handler] : {std::pair{"Body/ContinueBtn", &GameManager::OnContinueClick},
-                                           std::pair{"Body/MenuBtn", &GameManager::OnMenuClick}}) {
-            engine::GameObject* obj = dialog->transform().Find(path);
+        for (const auto& entry : {std::pair{"Body/ContinueBtn", &GameManager::OnContinueClick},
+                                  std::pair{"Body/MenuBtn", &GameManager::OnMenuClick}}) {
+            engine::GameObject* obj = dialog->transform().Find(entry.first);
             auto* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
+            const auto handler = entry.second;
             const std::string name = std::string("GameManager.") + (handler == &GameManager::OnContinueClick ? "OnContinueClick" : "OnMenuClick");
             if (button && !button->IsBoundTo(name)) button->Bind(name, [self, handler] {
                 if (self) (self.get()->*handler)();
@@ -97,7 +103,9 @@ void GameManager::OnContinueClick() {
 }
 
 void GameManager::OnPauseClosed() {
-    if (timeLeft > 0) {
+    // A match against the rival that ended while the dialog was opening goes on to its results: the
+    // dialog closes and the "TIME OUT!" sequence, frozen meanwhile, finishes.
+    if (timeLeft > 0 || GameOver) {
         if (PauseDialogPanel) PauseDialogPanel->SetActive(false);
         return;
     }
@@ -131,6 +139,19 @@ void GameManager::LoadMenuScene() {
     RequestInterstitial();
 }
 
+void GameManager::WireErrorBox() {
+    engine::GameObject* close = errorInternetBox ? errorInternetBox->transform().Find("ButClose") : nullptr;
+    auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+    // A scene that binds the close button itself keeps its binding.
+    if (!button || !button->bindings().empty() || button->onClick.listenerCount() > 0) return;
+    engine::Ref<GameManager> self = this;
+    button->Bind("InternetError.ButClose", [self] {
+        if (!self) return;
+        if (self->errorInternetBox) self->errorInternetBox->SetActive(false);
+        if (GameManager::instance) GameManager::instance->GoHome();
+    });
+}
+
 void GameManager::GoHome() {
     ClearHandOver();
     engine().time().timeScale = 1;
@@ -152,9 +173,12 @@ void GameManager::OnApplicationPause(bool paused) {
         pauseTime = clock->LocalNow();
         return;
     }
-    // The catch-up counts whole seconds from a pause of this match only, never below 0.
-    if (timeLeft <= 0 || !pauseTime) return;
-    const double away = clock->LocalNow() - *pauseTime;
+    // The catch-up counts whole seconds from the pause that came just before, in this match, never
+    // below 0. A pause seen without network recorded nothing, and its resume counts nothing: an older
+    // pause, already caught up, is not counted twice.
+    const std::optional<engine::DateTime> since = std::exchange(pauseTime, std::nullopt);
+    if (timeLeft <= 0 || !since) return;
+    const double away = clock->LocalNow() - *since;
     const int64_t s = away > 0 ? static_cast<int64_t>(away) : 0;
     timeLeft = static_cast<float>(std::max(static_cast<double>(timeLeft) - static_cast<double>(s), 1.0));
     if (TimerText) TimerText->text = std::to_string(static_cast<int>(timeLeft));
