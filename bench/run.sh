@@ -11,3 +11,10 @@ for b in json_bench store_bench game_state_bench physics_bench; do
     --benchmark_min_time=0.2 2>/dev/null | grep -E "median|^BM_" || true
 done
 bash "$repo/bench/launch.sh" "$build/app/hoops"
+# A whole 60 s one-to-one match, headless, a throw at every spawn (wall time of the whole process).
+work=$(mktemp -d "${TMPDIR:-/tmp}/hoops-match.XXXXXX")
+start=$(date +%s%N)
+"$build/app/hoops" --headless --script "$repo/bench/match.hoops" --data-dir "$work" --log /dev/null
+end=$(date +%s%N)
+rm -rf "$work"
+echo "60 s match, whole process: $(( (end - start) / 1000000 )) ms"
