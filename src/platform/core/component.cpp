@@ -9,7 +9,10 @@ Component::Component() : token_(std::make_shared<LifeToken>()) { token_->ptr = t
 
 Component::~Component() {
     token_->alive = false;
-    if (object_) object_->engine().scheduler().StopAll(token_.get());
+    if (object_) {
+        object_->engine().scheduler().StopAll(token_.get());
+        if (awoken_ && !started_) object_->engine().NoteUnstartedGone();
+    }
     token_->ptr = nullptr;
 }
 

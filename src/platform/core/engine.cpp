@@ -89,6 +89,7 @@ void Engine::OnComponentAttached(Component* c) {
 void Engine::AwakeAndEnable(Component* c) {
     if (!c->awoken_) {
         c->awoken_ = true;
+        ++unstarted_;
         Guard("Awake", [c] { c->Awake(); });
     }
     if (c->alive() && c->enabled_ && !c->enableSent_ && c->object_->activeInHierarchy()) {
@@ -121,6 +122,7 @@ void Engine::DeactivateSubtree(GameObject* obj) {
 }
 
 void Engine::MarkDead(GameObject* obj) {
+    deadPending_ = true;
     obj->token_->alive = false;
     for (auto& c : obj->components_) c->token_->alive = false;
     for (GameObject* child : obj->transform_.children_) MarkDead(child);
@@ -165,6 +167,7 @@ void Engine::DestroyImmediate(GameObject* obj) {
 void Engine::Destroy(Component* c) {
     if (!c || !c->alive()) return;
     c->token_->alive = false;
+    deadPending_ = true;
     componentDestroyQueue_.push_back(c);
 }
 
@@ -297,11 +300,18 @@ void Engine::ForEachComponent(F&& f) {
 }
 
 void Engine::RunStarts() {
+    // Most frames start nothing: skip the pass over every component then.
+    if (unstarted_ == 0) return;
     ForEachComponent([this](Component* c) {
         if (c->started_) return;
         c->started_ = true;
+        --unstarted_;
         Guard("Start", [c] { c->Start(); });
     });
+}
+
+void Engine::NoteUnstartedGone() {
+    if (unstarted_ > 0) --unstarted_;
 }
 
 void Engine::Frame(double realDt) {
@@ -362,6 +372,9 @@ void Engine::DrainDestroyQueues() {
 
 void Engine::FreeDead() {
     scheduler_.Sweep();
+    // Nothing died since the last pass: no object or component to free.
+    if (!deadPending_) return;
+    deadPending_ = false;
     // Detach dead subtrees from live parents, then free every dead object and component.
     for (auto& obj : objects_) {
         GameObject* o = obj.get();

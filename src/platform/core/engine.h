@@ -123,6 +123,7 @@ private:
     void MarkDead(GameObject* obj);
     void Detach(GameObject* obj);
     void RunStarts();
+    void NoteUnstartedGone();
     void EndOfFrame();
     void DrainDestroyQueues();
     void DoSceneLoad();
@@ -145,6 +146,8 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;
+    size_t unstarted_ = 0;      // components awoken and not yet started
+    bool deadPending_ = false;  // something died since the last FreeDead
 
     std::unordered_map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
