@@ -157,17 +157,22 @@ void Writer::Bool(bool value) {
     needComma_ = true;
 }
 
-void Writer::Float(float value) {
+bool Writer::NumberWithoutDigits(double value) {
     Separate();
     needComma_ = true;
     if (!std::isfinite(value)) {
         out_ += "null";
-        return;
+        return true;
     }
     if (value == 0 && std::signbit(value)) {
         out_ += kNegativeZero;
-        return;
+        return true;
     }
+    return false;
+}
+
+void Writer::Float(float value) {
+    if (NumberWithoutDigits(value)) return;
     char buffer[48];
     // The shortest form reads back as the same float when parsed straight to float; JSON readers
     // parse to double first, and for a handful of floats (7.038531e-26f is one) that double rounding
@@ -184,16 +189,7 @@ void Writer::Float(float value) {
 }
 
 void Writer::Double(double value) {
-    Separate();
-    needComma_ = true;
-    if (!std::isfinite(value)) {
-        out_ += "null";
-        return;
-    }
-    if (value == 0 && std::signbit(value)) {
-        out_ += kNegativeZero;
-        return;
-    }
+    if (NumberWithoutDigits(value)) return;
     char buffer[48];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out_.append(buffer, result.ptr);

@@ -33,6 +33,9 @@ public:
     void Double(double value);
 
 private:
+    // Starts a number; writes the ones JSON has no digits for (non-finite as null, negative zero) and
+    // says so.
+    bool NumberWithoutDigits(double value);
     void Separate();
 
     std::string& out_;
