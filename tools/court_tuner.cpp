@@ -4,7 +4,7 @@
 //
 //   court_tuner [--tables DIR] [--court N] [--screen WxH] [--step S] [--write]
 //   court_tuner --sweep X Z [--court N] [--step S]     what every power does from (X, 1, Z)
-//   court_tuner --rival SECONDS [--court N]            how often the rival scores, the player idle
+//   court_tuner --rival SECONDS [--court N] [--seed S] how often the rival scores, the player idle
 //
 // For each row it throws a straight upward swipe at powers from 60 to 800 (every S, default 4), takes
 // the longest run of powers that score a clean goal (no rim, no board, the points of the row's
@@ -47,6 +47,7 @@ struct Options {
     bool write = false;
     float step = 4;
     double rivalSeconds = 0;  // > 0: watch the rival instead of tuning
+    uint64_t seed = 1;        // the game's random seed
     std::optional<std::pair<int, int>> sweep;  // --sweep X Z: every power's outcome from (X, 1, Z)
 };
 
@@ -97,6 +98,7 @@ public:
         ao.screenWidth = o.width;
         ao.screenHeight = o.height;
         ao.quietLog = true;
+        ao.seed = o.seed;
         auto created = GameApp::Create(ao);
         if (auto* e = std::get_if<std::string>(&created)) return *e;
         app_ = std::move(std::get<std::unique_ptr<GameApp>>(created));
@@ -330,6 +332,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             const char* z = next();
             if (!x || !z) return std::nullopt;
             o.sweep = std::make_pair(std::atoi(x), std::atoi(z));
+        } else if (a == "--seed") {
+            const char* v = next();
+            if (!v) return std::nullopt;
+            o.seed = std::strtoull(v, nullptr, 10);
         } else if (a == "--step") {
             const char* v = next();
             if (!v || std::atof(v) <= 0) return std::nullopt;
@@ -353,7 +359,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: court_tuner [--tables DIR] [--court N] [--screen WxH] [--step S] [--write]\n"
                      "       court_tuner --sweep X Z [--court N] [--step S]\n"
-                     "       court_tuner --rival SECONDS [--court N]\n");
+                     "       court_tuner --rival SECONDS [--court N] [--seed S]\n");
         return 2;
     }
     const Options& o = *options;
