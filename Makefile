@@ -10,8 +10,9 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
+# The game in a window (needs a display). ARGS passes options: make play ARGS="--screen 720x1280".
 play: build
-	./build/release/app/hoops
+	./build/release/app/hoops $(ARGS)
 
 test: deps
 	@cmake --preset debug >/dev/null

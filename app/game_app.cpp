@@ -8,6 +8,7 @@
 #include "game_state/modules.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/headless_recorder.h"
+#include "platform/audio/sdl_mixer_backend.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -39,6 +40,7 @@ std::variant<AppOptions, std::string> ParseArgs(int argc, const char* const* arg
     o.dataDir = DefaultDataDir();
     o.configPath = std::string(HOOPS_DATA_DIR) + "/config.json";
     o.tablesDir = HOOPS_DATA_DIR;
+    bool askedHeadless = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -48,7 +50,13 @@ std::variant<AppOptions, std::string> ParseArgs(int argc, const char* const* arg
         };
         std::string v;
         if (arg == "--headless") {
-            o.headless = true;
+            askedHeadless = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) return "--frames needs a number";
+            char* end = nullptr;
+            const long long frames = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || frames <= 0) return "--frames needs a number above 0, not \"" + v + "\"";
+            o.windowFrames = frames;
         } else if (arg == "--script") {
             if (!value(o.script)) return "--script needs a file";
         } else if (arg == "--data-dir") {
@@ -82,6 +90,9 @@ std::variant<AppOptions, std::string> ParseArgs(int argc, const char* const* arg
             return "unknown option \"" + std::string(arg) + "\"";
         }
     }
+    o.window = !askedHeadless && o.script.empty();
+    o.headless = !o.window;
+    if (o.windowFrames > 0 && !o.window) return "--frames is for a run in a window, not with --headless or --script";
     return o;
 }
 
@@ -121,7 +132,13 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     e.Provide(engine::KeyValueStore::Open(options.dataDir, e.log()));
     auto* web = e.Provide(std::make_unique<engine::WebClient>(e.log(), realNow));
     e.AddHook(engine::FramePhase::Poll, [web] { web->Poll(); });
-    e.Provide(std::make_unique<engine::AudioService>(e, std::make_unique<engine::HeadlessRecorder>()));
+    // Sound only in a window; headless runs record what would play, for tests and the driver.
+    std::unique_ptr<engine::AudioBackend> audio;
+    if (options.window)
+        audio = engine::CreateSdlMixerBackend(e.log());
+    else
+        audio = std::make_unique<engine::HeadlessRecorder>();
+    e.Provide(std::make_unique<engine::AudioService>(e, std::move(audio)));
     auto* recorder = e.Provide(std::make_unique<engine::SdkEventRecorder>());
     e.Provide(std::make_unique<engine::SocialSdk>(e, *recorder));
     e.Provide(std::make_unique<engine::AttributionSdk>(*recorder));
@@ -146,6 +163,8 @@ void GameApp::Start() {
 }
 
 void GameApp::Frame() { engine_->Frame(kFrameStep); }
+
+void GameApp::Frame(double realDt) { engine_->Frame(realDt); }
 
 void GameApp::Quit() {
     engine_->SendApplicationQuit();

@@ -1,6 +1,6 @@
 // The game process: command-line options, the engine with every service it runs on, the loaded content
-// and the registered scenes. main() and the automation driver both run the game through it, and the
-// component tests build one on a temporary data folder.
+// and the registered scenes. main() runs the game through it in a window or headless, the automation
+// driver headless, and the component tests build one on a temporary data folder.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,18 @@
 #include "platform/core/engine.h"
 
 struct AppOptions {
+    // Headless (the default here, for tests and the driver) or in a window. The command line plays in
+    // a window unless it asks for --headless or a --script.
     bool headless = true;
+    bool window = false;
+    int64_t windowFrames = 0;  // --frames N: a window run closes itself after N frames (0: never)
     std::string script;      // --script FILE ("-" for standard input)
     std::string dataDir;     // --data-dir: the folder of the store
     std::string configPath;  // --config: replaces data/config.json
     std::string tablesDir;   // where balls.json, courts.json and fake_players.json are read
     uint64_t seed = 1;
     std::optional<engine::DateTime> clock;
-    int screenWidth = 480;
+    int screenWidth = 480;   // headless: the screen in pixels; in a window: its size in points
     int screenHeight = 800;
     std::string logPath;
     bool quietLog = false;   // tests: keep log lines in memory only
@@ -44,8 +48,10 @@ public:
 
     // Loads the start-up scene and runs the first frame.
     void Start();
-    // One frame of 1/60 s.
+    // One frame of 1/60 s (headless runs, the driver).
     void Frame();
+    // One frame of `realDt` seconds of real time (a window's loop, which measures it).
+    void Frame(double realDt);
     // Closing the game: the quit event to every component, then the store's pending writes to disk,
     // as a phone's key-value store flushes when the application ends.
     void Quit();

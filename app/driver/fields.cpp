@@ -36,6 +36,8 @@ std::string FormatText(std::string_view text) {
     for (char c : text) {
         if (c == '\n')
             out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else
             out += c;
     }

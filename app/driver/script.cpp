@@ -43,8 +43,10 @@ std::variant<std::vector<std::string>, std::string> SplitWords(std::string_view 
                     word += '\\';
                 else if (next == 'n')
                     word += '\n';
+                else if (next == 'r')
+                    word += '\r';
                 else
-                    return std::string("unknown escape \\") + next + " in a quoted word (use \\\", \\\\ or \\n)";
+                    return std::string("unknown escape \\") + next + " in a quoted word (use \\\", \\\\, \\n or \\r)";
             } else {
                 word += c;
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "driver/fields.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_events.h"
 #include "platform/web/web_client.h"
+#include "platform/window/frame_capture.h"
 
 namespace driver {
 
@@ -118,8 +120,18 @@ ScriptRunner::Outcome ScriptRunner::Execute(const std::vector<std::string>& w) {
     if (name == "pause" || name == "resume" || name == "focus" || name == "quit") return App(w);
     if (name == "expect") return Expect(w);
     if (name == "print") return Print(w);
-    if (name == "screenshot")
-        return Fail{"a screenshot written to " + w[1], "not available yet: headless runs have no renderer"};
+    if (name == "screenshot") {
+        // Drawn offscreen by the real renderer at the run's screen size. The capture is kept by the
+        // engine for the next screenshots and only reads the scene: the run goes on as without it.
+        engine::Engine& e = app_.engine();
+        auto* capture = e.Get<engine::FrameCapture>();
+        if (!capture) capture = e.Provide(std::make_unique<engine::FrameCapture>(e.log()));
+        const auto* input = e.Get<engine::Input>();
+        const int width = input ? input->screenWidth() : engine::Input::kDefaultScreenWidth;
+        const int height = input ? input->screenHeight() : engine::Input::kDefaultScreenHeight;
+        if (auto error = capture->Capture(e, width, height, w[1])) return Fail{"a screenshot written to " + w[1], *error};
+        return std::nullopt;
+    }
     return World(w);
 }
 

@@ -4,12 +4,18 @@
 
 #include "content/court_scene.h"
 #include "content/game_content.h"
+#include "content/game_over_scene.h"
+#include "content/opponents_scene.h"
 #include "content/pictures.h"
 #include "content/ui_builders.h"
 #include "game_state/audio_manager.h"
+#include "game_state/check_bg_image.h"
+#include "game_state/frame_rate_adjuster.h"
 #include "game_state/game_data.h"
+#include "game_state/play_list_sprites.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
+#include "rewards/bags.h"
 #include "services/ad_controller.h"
 #include "services/iron_app_pause.h"
 #include "services/tenjin_referrer.h"
@@ -116,6 +122,7 @@ void AddGameData(engine::Engine& e, const GameContent& c) {
     gd->fireEffect = EffectPrefab("FireEffect", true, 1.0f);
     gd->fireExplosion = EffectPrefab("FireExplosion", false, 1.5f);
     gd->perfectEffect = EffectPrefab("PerfectEffect", false, 1.2f);
+    obj->AddComponent<FrameRateAdjuster>();  // kept with the store, set once at start-up
 }
 
 // The ad service and, on the same kept object, the mediation SDK's pause relay; a later copy of the
@@ -134,28 +141,43 @@ void AddAdController(engine::Engine& e, const GameConfig& cfg) {
     obj->AddComponent<IronAppPause>();
 }
 
+// The kept bag service: the bag-type table, the won-bag step and the bag pictures by bag type.
+void AddBagService(engine::Engine& e) {
+    auto* bags = e.CreateObject("BagService")->AddComponent<BagService>();
+    for (int type = 0; type < kBagTypeCount; ++type) bags->giftImages.push_back(BagPicture(type));
+}
+
 void BuildPreloader(engine::Engine& e, const GameContent& c) {
     // The kept single instances come first, so later objects of this scene find them awake.
     AddGameData(e, c);
     AddAudioManager(e, *c.clips);
     e.CreateObject("TenjinReferrer")->AddComponent<TenjinReferrer>()->apiKey = c.config.apiKey;
     AddAdController(e, c.config);
+    AddBagService(e);
 
-    engine::GameObject* canvas = MakeCanvas(e, "Canvas");
-    AddImage(MakeFill(e, "Background", canvas), kBackground);
-    engine::GameObject* logo = MakeUi(e, "LogoImage", canvas, {0, 0}, {320, 160});
+    engine::GameObject* ui = MakeCanvas(e, "Canvas");
+    engine::GameObject* background = MakeFill(e, "Background", ui);
+    AddImage(background, Color::white());
+    auto* backgroundPick = background->AddComponent<CheckBGImage>();
+    backgroundPick->imagePortrait = content::BackgroundPicture(true);
+    backgroundPick->imageLandscape = content::BackgroundPicture(false);
+    engine::GameObject* logo = MakeUi(e, "LogoImage", ui, {0, 0}, {320, 160});
     AddImage(logo, Color::white(), CirclePicture("Logo", kOrange));
     AddText(MakeFill(e, "Title", logo), "HOOPS", 56);
-    engine::GameObject* indicator = MakeUi(e, "LoadingIndicator", canvas, {0, -260}, {80, 80});
+    engine::GameObject* indicator = MakeUi(e, "LoadingIndicator", ui, {0, -260}, {80, 80});
     AddImage(indicator, Color{1, 1, 1, 0.3f}, CirclePicture("LoadingBack", Color::white()));
-    AddImage(MakeUi(e, "Rays", indicator, {0, 0}, {80, 80}), kOrange, CirclePicture("Rays", Color::white()));
+    engine::GameObject* rays = MakeUi(e, "Rays", indicator, {0, 0}, {80, 80});
+    AddImage(rays, kOrange);
+    auto* spinner = rays->AddComponent<PlayListSprites>();
+    spinner->listSprite = content::SpinnerFrames(8);
+    spinner->maxFrame = 2;
 }
 
 // A scene whose screen a later part of the game builds: its canvas and its name.
 void BuildPlaceholder(engine::Engine& e, const std::string& name) {
-    engine::GameObject* canvas = MakeCanvas(e, "Canvas");
-    AddImage(MakeFill(e, "Background", canvas), kBackground);
-    AddText(MakeUi(e, "SceneTitle", canvas, {0, 0}, {440, 80}), name, 32);
+    engine::GameObject* ui = MakeCanvas(e, "Canvas");
+    AddImage(MakeFill(e, "Background", ui), kBackground);
+    AddText(MakeUi(e, "SceneTitle", ui, {0, 0}, {440, 80}), name, 32);
 }
 
 }  // namespace
@@ -174,7 +196,9 @@ void RegisterScenes(engine::Engine& engine, const GameContent& content) {
         court.tutorial = i <= 1;
         engine.RegisterScene(name, [court](engine::Engine& e) { BuildCourt(e, court); });
     }
-    for (const char* name : {"MenuScene", "RoomSelectorScene", "OpponentsScene", "GameOverScene"})
+    engine.RegisterScene("OpponentsScene", BuildOpponentsScene);
+    engine.RegisterScene("GameOverScene", BuildGameOverScene);
+    for (const char* name : {"MenuScene", "RoomSelectorScene"})
         if (!courts.count(name))
             engine.RegisterScene(name, [n = std::string(name)](engine::Engine& e) { BuildPlaceholder(e, n); });
 }

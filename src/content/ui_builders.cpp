@@ -1,15 +1,51 @@
 #include "content/ui_builders.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "content/pictures.h"
+#include "game_state/canvas_helper.h"
 #include "platform/ui/canvas_scaler.h"
 
 namespace content {
+namespace {
+
+using engine::Color;
+
+// Draws a texture by calling `shade(u, v)` (0..1, v down) for every pixel.
+template <class F>
+engine::TexturePtr Paint(const std::string& name, int w, int h, F shade) {
+    auto t = std::make_shared<engine::Texture>();
+    t->name = name;
+    t->width = w;
+    t->height = h;
+    t->rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                  (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            t->rgba[i] = to8(c.r);
+            t->rgba[i + 1] = to8(c.g);
+            t->rgba[i + 2] = to8(c.b);
+            t->rgba[i + 3] = to8(c.a);
+        }
+    return t;
+}
+
+}  // namespace
 
 engine::GameObject* MakeCanvas(engine::Engine& e, const std::string& name, int sortingOrder) {
     engine::GameObject* canvas = engine::CreateUiObject(e, name, nullptr);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
     canvas->AddComponent<engine::CanvasScaler>();
-    return canvas;
+    // The SafeArea exists before the helper: a canvas made outside a scene build wakes its helper at
+    // once, and the helper looks its SafeArea up when it wakes.
+    engine::GameObject* safeArea = MakeFill(e, "SafeArea", canvas);
+    canvas->AddComponent<CanvasHelper>();
+    return safeArea;
 }
 
 engine::GameObject* MakeUi(engine::Engine& e, const std::string& name, engine::GameObject* parent, engine::Vec2 pos,
@@ -52,6 +88,50 @@ engine::Button* MakeButton(engine::Engine& e, const std::string& name, engine::G
     button->targetGraphic = img;
     AddText(MakeFill(e, "Text", obj), label, 26);
     return button;
+}
+
+engine::SpritePtr BackgroundPicture(bool portrait) {
+    // The start-up screen's navy, lighter toward the top, with the arc of a court's free-throw line
+    // near the bottom, drawn for the screen's shape so it is never stretched across it.
+    const Color top{0.16f, 0.22f, 0.40f}, bottom{0.06f, 0.08f, 0.18f}, line{0.95f, 0.50f, 0.12f, 1};
+    const int w = portrait ? 60 : 100, h = portrait ? 100 : 60;
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const char* name = portrait ? "BackgroundPortrait" : "BackgroundLandscape";
+    auto tex = Paint(name, w, h, [&](float u, float v) {
+        Color c = engine::Lerp(top, bottom, v);
+        const float dx = (u - 0.5f) * aspect, dy = v - 1.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (std::fabs(r - 0.3f) < 0.012f) c = engine::Lerp(c, line, 0.6f);
+        return c;
+    });
+    return engine::MakeSprite(tex, name);
+}
+
+std::vector<engine::SpritePtr> SpinnerFrames(int count) {
+    count = std::max(count, 1);
+    constexpr int kRays = 8;
+    std::vector<engine::SpritePtr> frames;
+    for (int f = 0; f < count; ++f) {
+        const std::string name = "Spinner" + std::to_string(f);
+        const float head = 2.0f * engine::kPi * static_cast<float>(f) / static_cast<float>(count);
+        auto tex = Paint(name, 32, 32, [&](float u, float v) {
+            const float dx = u - 0.5f, dy = 0.5f - v, r = std::sqrt(dx * dx + dy * dy);
+            if (r < 0.22f || r > 0.46f) return Color::clear();
+            // Each ray is lit by how far behind the head it trails, so the ring seems to turn.
+            float a = std::atan2(dx, dy);
+            if (a < 0) a += 2.0f * engine::kPi;
+            const float sector = 2.0f * engine::kPi / kRays;
+            const float ray = std::floor(a / sector);
+            const float within = a - ray * sector;
+            if (within < sector * 0.2f || within > sector * 0.8f) return Color::clear();
+            float behind = head - ray * sector;
+            while (behind < 0) behind += 2.0f * engine::kPi;
+            const float light = 1.0f - 0.8f * behind / (2.0f * engine::kPi);
+            return Color{1, 1, 1, light};
+        });
+        frames.push_back(engine::MakeSprite(tex, name));
+    }
+    return frames;
 }
 
 }  // namespace content

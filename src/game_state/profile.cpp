@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
+#include "rewards/bags.h"
 
 const char* const kDefaultProfileJson =
     R"J({"UserName":"Guest (You)","UserFBID":"0","UserEmail":"","UserBall":"0","OpenBalls":"0",)J"
@@ -37,7 +38,7 @@ void CopyField(const UserDataModel& from, UserDataModel& to, std::string_view na
 
 std::string ProfileToJson(const UserDataModel& profile) { return engine::json::Write(profile); }
 
-std::optional<UserDataModel> ReadProfile(std::string_view text, int ballCount, engine::Log& log) {
+std::optional<UserDataModel> ReadProfile(std::string_view text, int ballCount, engine::Log& log, int maxLeague) {
     UserDataModel profile;
     auto result = engine::json::Read(text, profile, engine::json::ReadMode::Lenient);
     if (!result.ok) return std::nullopt;
@@ -54,11 +55,11 @@ std::optional<UserDataModel> ReadProfile(std::string_view text, int ballCount, e
     }
     if (logged > kMaxLines)
         log.Write("Profile: " + std::to_string(logged - kMaxLines) + " more fields were unreadable");
-    NormalizeProfile(profile, ballCount);
+    NormalizeProfile(profile, ballCount, maxLeague);
     return profile;
 }
 
-void NormalizeProfile(UserDataModel& p, int ballCount) {
+void NormalizeProfile(UserDataModel& p, int ballCount, int maxLeague) {
     if (ballCount > 0 && static_cast<int>(p.cards.size()) < ballCount) p.cards.resize(static_cast<size_t>(ballCount), 0);
     if (p.UserBall < 0 || p.UserBall >= ballCount) p.UserBall = 0;
 
@@ -83,6 +84,8 @@ void NormalizeProfile(UserDataModel& p, int ballCount) {
                              &p.RaceRecord, &p.Rank, &p.giftGoals})
         *counter = std::max(*counter, 0);
     for (auto& c : p.cards) c = std::max(c, 0);
+
+    NormalizeGiftSlots(p.gifts, maxLeague > 0 ? maxLeague : GameLeagueBound());
 }
 
 bool IsBallOwned(std::string_view openBalls, int ballId) {

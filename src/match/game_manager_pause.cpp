@@ -140,16 +140,12 @@ void GameManager::LoadMenuScene() {
 }
 
 void GameManager::WireErrorBox() {
+    // The close button belongs to the box's InternetError panel, bound in the court's layout; a court
+    // built without it would leave the match frozen behind the box, so say so.
     engine::GameObject* close = errorInternetBox ? errorInternetBox->transform().Find("ButClose") : nullptr;
     auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
-    // A scene that binds the close button itself keeps its binding.
-    if (!button || !button->bindings().empty() || button->onClick.listenerCount() > 0) return;
-    engine::Ref<GameManager> self = this;
-    button->Bind("InternetError.ButClose", [self] {
-        if (!self) return;
-        if (self->errorInternetBox) self->errorInternetBox->SetActive(false);
-        if (GameManager::instance) GameManager::instance->GoHome();
-    });
+    if (button && !button->IsBoundTo("InternetError.ButClose"))
+        engine().log().Write("GameManager: the error box's close button has no InternetError.ButClose binding");
 }
 
 void GameManager::GoHome() {

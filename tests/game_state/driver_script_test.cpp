@@ -254,7 +254,7 @@ TEST_F(DriverRun, ClickReachesOnlyAButtonThePointerCanReach) {
     engine::GameObject* cover = content::MakeFill(e, "Cover", content::MakeCanvas(e, "Blocker", 10));
     content::AddImage(cover, engine::Color::white());
     ASSERT_EQ(Run("click OfflineButton\n"), 1);
-    EXPECT_NE(err_.str().find("the pointer reaches Blocker/Cover, which is no button"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("the pointer reaches Blocker/SafeArea/Cover, which is no button"), std::string::npos) << err_.str();
 
     // Uncovered, the click lands: the dialog scales out and the local start-up goes on.
     err_.str("");

@@ -51,7 +51,7 @@ TEST_F(ProfileTest, RoundTripKeepsEveryValue) {
     UserDataModel p = Read(kDefaultProfileJson);
     p.UserName = "Zoë \"Z\" <3";
     p.freeGiftTimeStart = "12/31/2026 10:00:00";
-    p.gifts = {GiftData(0, 1, 3), GiftData(4, 8, 1)};
+    p.gifts = {GiftData(0, 1, 3), GiftData(4, 8, 1), GiftData(2, 3, 2), GiftData(3, 4, 0)};  // every loaded profile has four
     p.cards[12] = 7;
     p.Cash = std::numeric_limits<int32_t>::max();
     EXPECT_EQ(Read(ProfileToJson(p)), p);

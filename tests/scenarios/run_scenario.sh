@@ -2,12 +2,18 @@
 # Runs one scenario script through the automation driver on a fresh data folder, with the set-up its
 # header asks for, and compares what it prints with its golden file (SCRIPT.out) when there is one.
 #
-#   run_scenario.sh --hoops BIN [--server BIN] [--config FILE] [--update] SCRIPT.hoops
+#   run_scenario.sh --hoops BIN [--server BIN] [--png-check BIN] [--shots DIR] [--no-screenshots]
+#                   [--config FILE] [--update] SCRIPT.hoops
 #
-# --hoops   the game (build/<dir>/app/hoops)
-# --server  the loopback game server (build/<dir>/tests/loopback_server); needed for "# server:"
-# --config  the settings to start from (default: data/config.json of this checkout)
-# --update  write the output to SCRIPT.out instead of comparing with it
+# --hoops     the game (build/<dir>/app/hoops)
+# --server    the loopback game server (build/<dir>/tests/loopback_server); needed for "# server:"
+# --png-check the screenshot checker (build/<dir>/tests/scenarios/png_check); needed for "# png:"
+# --shots     the folder for the run's screenshots: the script's "$SHOTS" stands for it (default: a
+#             temporary folder, removed afterwards). Keep it out of the source tree.
+# --no-screenshots  run the script with its screenshot commands left out and no "# png:" checks;
+#             its output must still match the golden file (a screenshot never changes a run)
+# --config    the settings to start from (default: data/config.json of this checkout)
+# --update    write the output to SCRIPT.out instead of comparing with it
 #
 # Header lines, in the comment block at the top of the script (before its first command):
 #   # server: MODE [COMMAND=MODE]...   start the loopback server (modes: normal, error, empty,
@@ -20,6 +26,14 @@
 #   # exit: N                          the exit status the run must end with (default 0); when it is
 #                                      not 0, what the driver wrote to stderr (the FAIL line) is
 #                                      compared too, after the printed output
+#   # png: FILE CHECK [ARGS]...        after the run, a check of the screenshot FILE (relative to
+#                                      the shots folder) by png_check: size W H, notblank [PERCENT],
+#                                      pixel X Y R G B TOL, region X0 Y0 X1 Y1 mean|contains R G B
+#                                      TOL [N], differs OTHER.png [PERCENT]; x right, y up, (0, 0)
+#                                      the bottom left pixel (tests/support/png_checks.h)
+#
+# A script takes its screenshots as "screenshot $SHOTS/NAME.png"; $SHOTS is replaced (in a copy of
+# the script, line for line) by the shots folder before the run.
 #
 # The loopback server's address ("http://127.0.0.1:PORT/", a new port each run) is written as
 # SERVER_URL/ in the output before it is compared, so golden files hold no port.
@@ -31,6 +45,9 @@ set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 hoops=""
 server=""
+png_check=""
+shots=""
+no_screenshots=0
 config="$here/../../data/config.json"
 update=0
 script=""
@@ -41,13 +58,16 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --hoops) hoops="${2:-}"; shift 2 ;;
         --server) server="${2:-}"; shift 2 ;;
+        --png-check) png_check="${2:-}"; shift 2 ;;
+        --shots) shots="${2:-}"; shift 2 ;;
+        --no-screenshots) no_screenshots=1; shift ;;
         --config) config="${2:-}"; shift 2 ;;
         --update) update=1; shift ;;
         -*) die "unknown option $1" ;;
         *) [ -z "$script" ] || die "one script at a time"; script="$1"; shift ;;
     esac
 done
-[ -n "$script" ] || die "usage: run_scenario.sh --hoops BIN [--server BIN] [--config FILE] [--update] SCRIPT.hoops"
+[ -n "$script" ] || die "usage: run_scenario.sh --hoops BIN [--server BIN] [--png-check BIN] [--shots DIR] [--no-screenshots] [--config FILE] [--update] SCRIPT.hoops"
 [ -x "$hoops" ] || die "--hoops must name the game's executable (got \"$hoops\")"
 [ -r "$script" ] || die "cannot read $script"
 [ -r "$config" ] || die "cannot read the settings $config"
@@ -70,6 +90,7 @@ server_modes=()
 config_overrides=()
 extra_args=()
 kv_lines=()
+png_lines=()
 expected_exit=0
 while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -90,9 +111,34 @@ while IFS= read -r line || [ -n "$line" ]; do
         args) read -r -a words <<< "$value"; extra_args+=("${words[@]}") ;;
         kv) kv_lines+=("$value") ;;
         exit) expected_exit="$value" ;;
+        png) png_lines+=("$value") ;;
     esac
 done < "$script"
 case "$expected_exit" in ''|*[!0-9]*) die "# exit: wants a number, not \"$expected_exit\"" ;; esac
+[ $no_screenshots -eq 1 ] && png_lines=()
+if [ ${#png_lines[@]} -gt 0 ]; then
+    [ -x "$png_check" ] || die "the script checks screenshots: --png-check must name png_check"
+fi
+
+# ---- the screenshots
+
+if [ -z "$shots" ]; then shots="$tmp/shots"; fi
+case "$shots" in /*) ;; *) shots="$(pwd)/$shots" ;; esac
+case "$shots" in *'"'*|*'\\'*|*'&'*) die "the shots folder may hold no quote, backslash or &: $shots" ;; esac
+case "$png_check" in ''|/*) ;; *) png_check="$(pwd)/$png_check" ;; esac
+run_script="$script"
+if [ $no_screenshots -eq 1 ]; then
+    # The screenshot commands become comments: same lines, same line numbers in a FAIL line.
+    run_script="$tmp/script.hoops"
+    sed -E 's/^([[:space:]]*)screenshot([[:space:]]|$)/\1# screenshot left out: /' "$script" > "$run_script" ||
+        die "cannot copy $script"
+elif grep -q '\$SHOTS' "$script"; then
+    mkdir -p "$shots" || die "cannot make the shots folder $shots"
+    rm -f "$shots"/*.png
+    run_script="$tmp/script.hoops"
+    SHOTS="$shots" awk '{ gsub(/\$SHOTS/, ENVIRON["SHOTS"]); print }' "$script" > "$run_script" ||
+        die "cannot copy $script"
+fi
 
 # ---- the game server
 
@@ -152,7 +198,7 @@ fi
 
 # ---- the run
 
-"$hoops" --headless --script "$script" --data-dir "$data" --config "$cfg" "${log_args[@]}" "${extra_args[@]}" \
+"$hoops" --headless --script "$run_script" --data-dir "$data" --config "$cfg" "${log_args[@]}" "${extra_args[@]}" \
     > "$tmp/stdout" 2> "$tmp/stderr"
 status=$?
 if [ "$status" -ne "$expected_exit" ]; then
@@ -177,6 +223,20 @@ if [ -n "$server_url" ]; then
         print out $0
     }' "$tmp/stdout" > "$tmp/stdout.new" && mv "$tmp/stdout.new" "$tmp/stdout"
 fi
+
+# ---- the screenshots' pixels
+
+png_failed=0
+for line in "${png_lines[@]}"; do
+    read -r -a words <<< "$line"
+    [ ${#words[@]} -ge 2 ] || die "# png: wants FILE CHECK..., not \"$line\""
+    # From the shots folder: FILE and a `differs` picture are both named relative to it.
+    if ! (cd "$shots" && "$png_check" "${words[@]}"); then
+        echo "run_scenario: $(basename "$script"): the screenshot check \"$line\" failed" >&2
+        png_failed=1
+    fi
+done
+[ $png_failed -eq 0 ] || exit 1
 
 golden="${script%.hoops}.out"
 if [ $update -eq 1 ]; then

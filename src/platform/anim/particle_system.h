@@ -49,6 +49,11 @@ public:
     float gravityModifier = 0.0f;
     bool unscaledTime = false;
     bool destroyOnFinish = false;
+    // How a renderer shows the particles: glowing squares facing the camera, startSize across (world
+    // units), in startColor (its alpha the strength of the glow), fading out over their lifetime.
+    // Nothing of the effect's behaviour depends on them.
+    Color startColor = Color::white();
+    float startSize = 0.1f;
 
     // Starts the effect from the beginning of a cycle; an effect already playing carries on. Child
     // effects are played too unless withChildren is false.

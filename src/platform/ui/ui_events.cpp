@@ -105,6 +105,8 @@ void UiEvents::Poll() {
         pressed_.reset();
         if (pressed && ButtonAt(in->mousePosition()) == pressed) pressed->Click();
     }
+    // Only while a press is held does this look again, so an idle pointer costs no raycast.
+    heldOver_ = pressed_ && in->GetMouseButton(0) && ButtonAt(in->mousePosition()) == pressed_.get();
 }
 
 }  // namespace engine

@@ -54,6 +54,9 @@ public:
     std::vector<Canvas*> Canvases() const;
     // The button the current press started on, while the pointer is held; null otherwise.
     Button* pressedButton() const { return pressed_.get(); }
+    // The pressed button while the pointer is still held over it (a renderer shows it pressed then);
+    // null otherwise, also while the pointer has strayed off it.
+    Button* heldButton() const { return heldOver_ ? pressed_.get() : nullptr; }
 
     // This frame's pointer work; called by the hook.
     void Poll();
@@ -62,6 +65,7 @@ private:
     Engine& engine_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // the hook holds it weakly
     Ref<Button> pressed_;
+    bool heldOver_ = false;
     bool warnedNoInput_ = false;
 };
 
