@@ -125,8 +125,8 @@ private:
     engine::GameObject* PlaceEffect(const engine::Prefab& effect, engine::Vec3 at, double lifetime);
     void SetPowerBar(float fill, std::optional<float> target);
     void ClearHandOver();
-    // The connection error box's close button leaves the match for the menu, so no match stays
-    // frozen behind the box.
+    // Checks that the connection error box's close button is bound to its InternetError panel
+    // (which leaves the match for the menu), and logs when a court was built without it.
     void WireErrorBox();
     engine::Tweens* tweens();
 

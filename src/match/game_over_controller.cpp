@@ -52,7 +52,7 @@ void GameOverController::Start() {
     }
     GameData& gd = *gameData;
     const int32_t p = gd.PlayerScore, r = gd.RivalScore;
-    won_ = p > r;
+    won_ = !(p < r);
 
     // 2. Pictures are shared and freed when their last holder (mostly the court just unloaded) lets
     //    go, so nothing is left to unload by hand. The fade-in and the menu music.
