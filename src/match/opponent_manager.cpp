@@ -171,7 +171,7 @@ void OpponentManager::Start() {
 
     // 11. Only some one-to-one searches read the server's answer; a career search always does.
     const int draw = rng.Range(1, 10);
-    replyAwaited_ = draw == 4 || gd.GameMode == PlayMode::Career;
+    replyAwaited_ = draw == 4 || draw == 5 || gd.GameMode == PlayMode::Career;
     if (replyAwaited_) {
         engine::Ref<OpponentManager> self = this;
         // The wait runs on this component, so a reply that comes after the court loaded is dropped.
