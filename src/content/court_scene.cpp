@@ -384,9 +384,20 @@ void AddStand(engine::Engine& e, engine::GameObject* parent, Vec3 frontCenter, f
 void AddCourtDressing(engine::Engine& e, const CourtDefinition& court, const CourtLook& look) {
     engine::GameObject* root = e.CreateObject("Dressing");
     const bool beach = look.backdrop == Backdrop::Beach;
-    // The painted court, a hair above the floor.
-    Decor(e, root, "CourtPaint", "plane", {0, 0.004f, kPaintTopZ - kPaintDepth / 2}, {kPaintWidth, 1, kPaintDepth},
-          Color::white(), CourtPaintTexture("CourtPaint" + std::to_string(static_cast<int>(look.backdrop)) + e.activeScene(), look));
+    // The floor's top (40 x 40 m round the origin): the painted court and four pieces of ground round
+    // it, edge to edge.
+    Decor(e, root, "CourtPaint", "plane", {0, 0, kPaintTopZ - kPaintDepth / 2}, {kPaintWidth, 1, kPaintDepth},
+          Color::white(), CourtPaintTexture("CourtPaint" + e.activeScene(), look));
+    {
+        constexpr float kHalf = 20.0f, kTile = 4.0f;
+        const float x0 = -kPaintWidth / 2, x1 = kPaintWidth / 2, z0 = kPaintTopZ - kPaintDepth, z1 = kPaintTopZ;
+        const struct {
+            float xa, xb, za, zb;
+        } pieces[] = {{-kHalf, x0, -kHalf, kHalf}, {x1, kHalf, -kHalf, kHalf}, {x0, x1, z1, kHalf}, {x0, x1, -kHalf, z0}};
+        for (const auto& p : pieces)
+            Decor(e, root, "Ground", "plane", {(p.xa + p.xb) / 2, 0, (p.za + p.zb) / 2}, {p.xb - p.xa, 1, p.zb - p.za},
+                  Color::white(), GroundTexture(look.ground), {(p.xb - p.xa) / kTile, (p.zb - p.za) / kTile});
+    }
     // The pole and its padding behind the board, and the bracket that holds the rim.
     const Vec3 basket = court.tuning.basket;
     const float poleZ = basket.z + court.tuning.boardGap + 1.0f;
@@ -406,15 +417,14 @@ void AddCourtDressing(engine::Engine& e, const CourtDefinition& court, const Cou
     switch (look.backdrop) {
         case Backdrop::Wall:
             Decor(e, root, "Wall", "box", {0, 1.75f, 20.3f}, {44, 3.5f, 0.5f}, Color::white(), BrickTexture(), {22, 3.5f});
-            AddBuildings(e, root, -40, 40, 24, night, 3u);
+            AddBuildings(e, root, -36, 36, 24, night, 3u);
             break;
         case Backdrop::Park:
             for (int i = 0; i < 5; ++i) AddTree(e, root, {-16.0f + 8.0f * static_cast<float>(i), 0, 21.0f + 2.0f * Noise(i, 0, 9u)}, 3.5f + Noise(i, 1, 9u), false);
-            AddBuildings(e, root, -50, 50, 34, night, 4u);
+            AddBuildings(e, root, -44, 44, 34, night, 4u);
             break;
         case Backdrop::City:
             AddBuildings(e, root, -40, 40, 20.5f, night, night ? 7u : 5u);
-            AddBuildings(e, root, -60, 60, 34, night, night ? 8u : 6u);
             break;
         case Backdrop::Harbour:
             Decor(e, root, "Sea", "plane", {0, -0.05f, 160}, {600, 1, 280}, Color::white(), SeaTexture(), {60, 28});
@@ -506,8 +516,9 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
     // The court.
     const CourtLook look = LookOf(e.activeScene(), court.music);
     engine::GameObject* floor = Solid(e, "Floor", "Floor", {0, -0.5f, 0}, {40, 1, 40}, tune.floorBounciness);
-    floor->GetComponent<engine::Renderer>()->material().mainTexture = GroundTexture(look.ground);
-    floor->GetComponent<engine::Renderer>()->material().mainTextureScale = {10, 10};
+    // Its top is drawn by the painted court and the ground pieces round it (see AddCourtDressing),
+    // which lie side by side: on a software rasteriser every pixel drawn twice costs.
+    floor->GetComponent<engine::Renderer>()->visible = false;
     // The board's face stands boardGap behind the rim's centre, far enough that an overhit throw is
     // not banked back in (see CourtTuning).
     constexpr float kBoardThickness = 0.05f;
@@ -527,7 +538,7 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
     stars->startSpeed = 1.4f;
     stars->startLifetime = 1.0f;
     stars->gravityModifier = 0.25f;
-    stars->startSize = 0.16f;
+    stars->startSize = 0.22f;
     stars->startColor = {1.0f, 0.9f, 0.35f, 1};
 
     // The rim: a ring of small spheres (a thin tube the ball cannot pass through), its "Shock" sparks
@@ -555,7 +566,7 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
     shock->burstCount = 26;
     shock->startSpeed = 1.6f;
     shock->startLifetime = 0.45f;
-    shock->startSize = 0.08f;
+    shock->startSize = 0.11f;
     shock->startColor = {1.0f, 0.85f, 0.4f, 1};
 
     engine::GameObject* net = e.CreateObject("Net");

@@ -239,7 +239,7 @@ public:
     }
 
 private:
-    static constexpr int kBand = 8;
+    static constexpr int kBand = 8;  // even: the raster works on pairs of rows
 
     struct Job {
         const std::function<void(int, int)>* rows = nullptr;  // valid while bands remain undone
@@ -251,7 +251,7 @@ private:
 
     Painters() {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0u;
+        const unsigned count = cores > 1 ? std::min(cores - 1, 11u) : 0u;
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~Painters() {
@@ -307,26 +307,89 @@ private:
     bool quit_ = false;
 };
 
-// Draws a texture by calling `shade(p)` with every pixel's centre, in pixels, y down.
-template <class F>
-engine::TexturePtr Draw(const std::string& name, int w, int h, F shade) {
+// Most of a picture is flat or gently shaded; its detail is in edges a few pixels wide. So the shading
+// runs on every second pixel of every second row first, and the pixels between four grid samples are
+// shaded only where those samples differ; where they agree, the pixels between are blended from them.
+// A smooth gradient blends true; an edge shows as a jump between samples, and every shape here is
+// drawn at least a pixel and a bit wide so that none falls between the samples unseen.
+// `shade(x, y)` takes pixel indices (it is also asked for x == w and y == h, just outside) and
+// `finish(x, y, colour)` then adjusts every pixel (fine grain that no blend could carry).
+constexpr float kFlat = 6.0f / 255.0f;
+
+Hot float Spread(float p, float q, float r, float s) {
+    return std::max(std::max(p, q), std::max(r, s)) - std::min(std::min(p, q), std::min(r, s));
+}
+
+Hot bool Alike(const Color& a, const Color& b, const Color& c, const Color& d) {
+    return std::max(std::max(Spread(a.r, b.r, c.r, d.r), Spread(a.g, b.g, c.g, d.g)),
+                    std::max(Spread(a.b, b.b, c.b, d.b), Spread(a.a, b.a, c.a, d.a))) < kFlat;
+}
+
+Hot Color Halfway(const Color& a, const Color& b) {
+    return Color{(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, (a.a + b.a) * 0.5f};
+}
+
+struct NoFinish {
+    void operator()(int, int, Color&) const {}
+};
+
+// Rows [y0, y1) of a w x h picture into `rgba`; y0 is even.
+template <class Shade, class Finish>
+void RasterRows(uint8_t* rgba, int w, int h, int y0, int y1, const Shade& shade, const Finish& finish) {
+    const int cols = w / 2 + 1;  // grid samples on a row: x = 0, 2, ..., w (or w + 1 when w is odd)
+    std::vector<Color> above(static_cast<size_t>(cols)), below(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) above[static_cast<size_t>(i)] = shade(2 * i, y0);
+    const auto put = [&](int x, int y, Color c) {
+        if (x >= w || y >= h) return;
+        finish(x, y, c);
+        uint8_t* px = rgba + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        px[0] = To8(c.r);
+        px[1] = To8(c.g);
+        px[2] = To8(c.b);
+        px[3] = To8(c.a);
+    };
+    for (int y = y0; y < y1; y += 2) {
+        for (int i = 0; i < cols; ++i) below[static_cast<size_t>(i)] = shade(2 * i, y + 2);
+        for (int i = 0; i + 1 < cols; ++i) {
+            const int x = 2 * i;
+            const Color& a = above[static_cast<size_t>(i)];
+            const Color& b = above[static_cast<size_t>(i) + 1];
+            const Color& c = below[static_cast<size_t>(i)];
+            const Color& d = below[static_cast<size_t>(i) + 1];
+            put(x, y, a);
+            if (Alike(a, b, c, d)) {
+                put(x + 1, y, Halfway(a, b));
+                put(x, y + 1, Halfway(a, c));
+                put(x + 1, y + 1, Halfway(Halfway(a, b), Halfway(c, d)));
+            } else {
+                put(x + 1, y, shade(x + 1, y));
+                put(x, y + 1, shade(x, y + 1));
+                put(x + 1, y + 1, shade(x + 1, y + 1));
+            }
+        }
+        std::swap(above, below);
+    }
+}
+
+// Draws a texture by calling `shade(p)` with pixels' centres, in pixels, y down (and `finish`, as
+// above, on every pixel).
+template <class F, class Finish = NoFinish>
+engine::TexturePtr Draw(const std::string& name, int w, int h, F shade, Finish finish = {}) {
     auto t = NewTexture(name, w, h);
-    engine::Texture& tex = *t;
-    Painters::Get().ForRows(h, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < w; ++x)
-                Put(tex, x, y, shade(P2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
-    });
+    uint8_t* rgba = t->rgba.data();
+    const auto at = [&shade](int x, int y) { return shade(P2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}); };
+    Painters::Get().ForRows(h, [&](int y0, int y1) { RasterRows(rgba, w, h, y0, y1, at, finish); });
     return t;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Balls. A design is a colour for every direction on the ball, so the wrapped texture and the flat
-// icon show the same ball. Directions: p = (cos(lat) cos(lon), sin(lat), cos(lat) sin(lon)).
+// icon show the same ball. Directions: p = (cos(lat) sin(lon), sin(lat), -cos(lat) cos(lon)), the
+// mapping of the engine's sphere mesh.
 
 constexpr int kBallDesigns = 13;
 constexpr int kBallTexW = 256, kBallTexH = 128;
-constexpr int kBallIcon = 112;
+constexpr int kBallIcon = 96;
 
 struct SpherePoint {
     Vec3 p;
@@ -359,12 +422,6 @@ Hot void PaintSeams(Color& c, const Seams& s, float w, float aa, Color color, fl
     Paint(c, color, Cover(s.distance - w, aa));
 }
 
-// The pebbled leather: cells about a degree wide, each a little lighter or darker.
-Hot float Grain(Vec3 p, float amount) {
-    const auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(Floor(v * 70.0f)) + 4096); };
-    const uint32_t h = Mix32(cell(p.x) * 73856093u ^ cell(p.y) * 19349663u ^ cell(p.z) * 83492791u);
-    return 1.0f + amount * (Unit(h) - 0.5f);
-}
 
 // Points spread evenly over the ball (a Fibonacci spiral), each with a frame for drawing a flat
 // shape on the ball around it: `right` and `up` as seen from outside, up towards the north pole.
@@ -461,13 +518,12 @@ Color BallSurface(int design, const SpherePoint& s) {
     switch (design) {
         default:
         case 0: {  // Rookie: the classic orange ball
-            c = Scale(Rgb(0.90f, 0.42f, 0.11f), Grain(p, 0.12f) * (0.96f + 0.04f * p.y));
+            c = Scale(Rgb(0.90f, 0.42f, 0.11f), 0.96f + 0.04f * p.y);
             PaintSeams(c, seams, kSeamW, aa, black);
             return c;
         }
         case 1: {  // Street King: purple and gold panels
             c = seams.parity ? Rgb(0.42f, 0.17f, 0.66f) : Rgb(0.98f, 0.75f, 0.14f);
-            c = Scale(c, Grain(p, 0.10f));
             PaintSeams(c, seams, kSeamW, aa, black);
             return c;
         }
@@ -502,7 +558,6 @@ Color BallSurface(int design, const SpherePoint& s) {
         }
         case 4: {  // Thunder: a yellow lightning bolt around a storm-dark ball
             c = Mix(Rgb(0.22f, 0.24f, 0.36f), Rgb(0.10f, 0.10f, 0.22f), 0.5f + 0.5f * p.y);
-            c = Scale(c, Grain(p, 0.10f));
             PaintSeams(c, seams, kSeamW, aa, Rgb(0.05f, 0.05f, 0.10f));
             const float x = s.lon * (7.0f / kTau) + 0.25f;
             const float tri = 4.0f * std::fabs(x - Floor(x) - 0.5f) - 1.0f;  // -1..1, 7 teeth
@@ -531,7 +586,6 @@ Color BallSurface(int design, const SpherePoint& s) {
                 const float w = 0.1f + 0.25f * (-s.lat / (0.5f * kPi));
                 Paint(c, Rgb(0.30f, 0.08f, 0.35f), 0.55f * Cover(std::fabs(t - 0.5f) - w, aa / 0.16f));
             }
-            c = Scale(c, Grain(p, 0.08f));
             PaintSeams(c, seams, kSeamW, aa, Rgb(0.14f, 0.05f, 0.14f));
             return c;
         }
@@ -564,7 +618,6 @@ Color BallSurface(int design, const SpherePoint& s) {
         }
         case 10: {  // Lucky Nine: emerald panels, white seams, a 9 in a white badge
             c = seams.parity ? Rgb(0.05f, 0.50f, 0.24f) : Rgb(0.10f, 0.62f, 0.30f);
-            c = Scale(c, Grain(p, 0.10f));
             PaintSeams(c, seams, kSeamW, aa, Rgb(0.96f, 0.97f, 0.94f), 0.12f);
             constexpr float r = 0.36f;
             P2 q;
@@ -585,17 +638,17 @@ Color BallSurface(int design, const SpherePoint& s) {
             const int32_t ix = cell(p.x), iy = cell(p.y), iz = cell(p.z);
             const uint32_t h = Mix32(static_cast<uint32_t>(ix) * 73856093u ^ static_cast<uint32_t>(iy) * 19349663u ^
                                      static_cast<uint32_t>(iz) * 83492791u);
-            if (Unit(h) < 0.3f) {
+            if (Unit(h) < 0.25f) {
                 const Vec3 centre{(static_cast<float>(ix) + 0.5f) / 24.0f, (static_cast<float>(iy) + 0.5f) / 24.0f,
                                   (static_cast<float>(iz) + 0.5f) / 24.0f};
                 const float d = (p - centre.normalized()).length();
-                Paint(c, Rgb(1.0f, 1.0f, 0.95f), Cover(d - 0.006f - 0.01f * Unit(Mix32(h)), aa));
+                Paint(c, Rgb(1.0f, 1.0f, 0.95f), Cover(d - 0.027f - 0.012f * Unit(Mix32(h)), aa));
             }
             PaintSeams(c, seams, kSeamW * 0.7f, aa, Rgb(0.70f, 0.60f, 0.98f), 0.05f);
             return c;
         }
         case 12: {  // Legend: black leather, gold seams, a gold star badge
-            c = Scale(Rgb(0.08f, 0.08f, 0.09f), Grain(p, 0.25f));
+            c = Rgb(0.08f, 0.08f, 0.09f);
             PaintSeams(c, seams, kSeamW * 1.25f, aa, Rgb(0.96f, 0.76f, 0.26f), 0.0f);
             constexpr float r = 0.34f;
             P2 q;
@@ -615,6 +668,10 @@ int DesignOf(const std::string& name, int ballId) {
     return static_cast<int>(Hash(name) % kBallDesigns);
 }
 
+// How pebbled each design's leather is (the metal, marble and space balls are smooth).
+constexpr std::array<float, kBallDesigns> kBallGrain{0.12f, 0.10f, 0.0f, 0.0f, 0.10f, 0.0f, 0.08f,
+                                                     0.0f, 0.0f, 0.0f, 0.10f, 0.0f, 0.25f};
+
 // How strongly the icon's highlight shines on each design: leather is dull, gold is polished.
 constexpr std::array<float, kBallDesigns> kBallGloss{0.22f, 0.25f, 0.3f, 0.35f, 0.3f, 0.45f, 0.3f,
                                                      0.5f, 0.35f, 0.8f, 0.3f, 0.4f, 0.55f};
@@ -625,36 +682,80 @@ struct BallSheet {
     std::vector<uint8_t> rgba;
 };
 
-BallSheet RenderSheet(int design) {
-    BallSheet sheet;
-    sheet.rgba.resize(static_cast<size_t>(kBallTexW) * kBallTexH * 4);
-    std::array<float, kBallTexW> cosLon{}, sinLon{}, lon{};
-    for (size_t x = 0; x < lon.size(); ++x) {
-        lon[x] = (static_cast<float>(x) + 0.5f) / kBallTexW * kTau - kPi;
-        cosLon[x] = std::cos(lon[x]);
-        sinLon[x] = std::sin(lon[x]);
+// Every design's sheet, drawn together: the first ball asked for draws all thirteen in one burst on
+// the painters (the game asks for all of them at start-up, one after another).
+class BallSheets {
+public:
+    static const BallSheet& Of(int design) {
+        static const BallSheets all;
+        return all.sheets_[static_cast<size_t>(design)];
     }
-    Painters::Get().ForRows(kBallTexH, [&](int y0, int y1) {
-        SpherePoint s;
-        s.aa = kPi / kBallTexH;
-        for (int y = y0; y < y1; ++y) {
-            s.lat = kPi * (0.5f - (static_cast<float>(y) + 0.5f) / kBallTexH);
-            s.cosLat = std::cos(s.lat);
-            const float sl = std::sin(s.lat);
-            uint8_t* px = sheet.rgba.data() + static_cast<size_t>(y) * kBallTexW * 4;
-            for (size_t x = 0; x < lon.size(); ++x, px += 4) {
-                s.lon = lon[x];
-                s.p = Vec3{s.cosLat * cosLon[x], sl, s.cosLat * sinLon[x]};
-                const Color c = BallSurface(design, s);
-                px[0] = To8(c.r);
-                px[1] = To8(c.g);
-                px[2] = To8(c.b);
-                px[3] = 255;
-            }
+
+private:
+    BallSheets() {
+        // Longitudes of every column and latitudes of every row, one past the last of each for the raster.
+        for (size_t x = 0; x < lon_.size(); ++x) {
+            lon_[x] = (static_cast<float>(x) + 0.5f) / kBallTexW * kTau - kPi;
+            cosLon_[x] = std::cos(lon_[x]);
+            sinLon_[x] = std::sin(lon_[x]);
         }
-    });
-    return sheet;
-}
+        for (size_t y = 0; y < lat_.size(); ++y) {
+            lat_[y] = kPi * (0.5f - (static_cast<float>(y) + 0.5f) / kBallTexH);
+            cosLat_[y] = std::cos(lat_[y]);
+            sinLat_[y] = std::sin(lat_[y]);
+        }
+        // The leather's pebbles: a little lighter or darker in cells about a degree wide.
+        grain_.resize(static_cast<size_t>(kBallTexW) * kBallTexH);
+        Painters::Get().ForRows(kBallTexH, [this](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < kBallTexW; ++x)
+                    grain_[static_cast<size_t>(y) * kBallTexW + static_cast<size_t>(x)] = Grain(Direction(x, y)) - 0.5f;
+        });
+        for (BallSheet& sheet : sheets_) sheet.rgba.resize(static_cast<size_t>(kBallTexW) * kBallTexH * 4);
+        Painters::Get().ForRows(kBallDesigns * kBallTexH, [this](int y0, int y1) {
+            // Rows of the stacked sheets; a band may span two designs (or all of them, painting alone).
+            for (int y = y0; y < y1;) {
+                const int design = y / kBallTexH, base = design * kBallTexH;
+                const int end = std::min(y1, base + kBallTexH);
+                Render(design, y - base, end - base);
+                y = end;
+            }
+        });
+    }
+
+    Vec3 Direction(int x, int y) const {
+        const size_t i = static_cast<size_t>(x), j = static_cast<size_t>(y);
+        return Vec3{cosLat_[j] * sinLon_[i], sinLat_[j], -cosLat_[j] * cosLon_[i]};
+    }
+
+    static float Grain(Vec3 p) {
+        const auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(Floor(v * 70.0f)) + 4096); };
+        return Unit(Mix32(cell(p.x) * 73856093u ^ cell(p.y) * 19349663u ^ cell(p.z) * 83492791u));
+    }
+
+    void Render(int design, int y0, int y1) {
+        const auto shade = [&](int x, int y) {
+            SpherePoint s;
+            s.p = Direction(x, y);
+            s.lon = lon_[static_cast<size_t>(x)];
+            s.lat = lat_[static_cast<size_t>(y)];
+            s.cosLat = cosLat_[static_cast<size_t>(y)];
+            s.aa = kPi / kBallTexH;
+            return BallSurface(design, s);
+        };
+        const float grain = kBallGrain[static_cast<size_t>(design)];
+        const auto finish = [&](int x, int y, Color& c) {
+            c = Scale(c, 1.0f + grain * grain_[static_cast<size_t>(y) * kBallTexW + static_cast<size_t>(x)]);
+            c.a = 1.0f;
+        };
+        RasterRows(sheets_[static_cast<size_t>(design)].rgba.data(), kBallTexW, kBallTexH, y0, y1, shade, finish);
+    }
+
+    std::array<BallSheet, kBallDesigns> sheets_;
+    std::array<float, kBallTexW + 1> lon_{}, cosLon_{}, sinLon_{};
+    std::array<float, kBallTexH + 1> lat_{}, cosLat_{}, sinLat_{};
+    std::vector<float> grain_;  // -0.5..0.5 per texel
+};
 
 // How the icon sees the ball: for every icon pixel, the four texels of the design it shows with their
 // filter weights, and its light. The same for every ball, so it is worked out once.
@@ -680,7 +781,8 @@ private:
         const Vec3 light = Vec3{-0.45f, 0.60f, 0.66f}.normalized();
         const Vec3 halfway = (light + Vec3{0, 0, 1}).normalized();
         pixels.resize(static_cast<size_t>(kBallIcon) * kBallIcon);
-        for (int y = 0; y < kBallIcon; ++y)
+        Painters::Get().ForRows(kBallIcon, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
             for (int x = 0; x < kBallIcon; ++x) {
                 Pixel& px = pixels[static_cast<size_t>(y) * kBallIcon + static_cast<size_t>(x)];
                 const float dx = (static_cast<float>(x) + 0.5f - half) / radius, dy = (static_cast<float>(y) + 0.5f - half) / radius;
@@ -690,7 +792,7 @@ private:
                 const float k = r > 0.999f ? 0.999f / r : 1.0f;
                 const Vec3 n{dx * k, -dy * k, std::sqrt(std::max(1.0f - r * r * k * k, 0.0f))};
                 const Vec3 p = turn * n;
-                const float lon = std::atan2(p.z, p.x), lat = std::atan2(p.y, Len(p.x, p.z));
+                const float lon = std::atan2(p.x, -p.z), lat = std::atan2(p.y, Len(p.x, p.z));
                 const float u = (lon + kPi) / kTau * kBallTexW - 0.5f, v = (0.5f * kPi - lat) / kPi * kBallTexH - 0.5f;
                 const float fu = std::floor(u), fv = std::floor(v), tu = u - fu, tv = v - fv;
                 const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
@@ -709,16 +811,11 @@ private:
                 // A dark rim keeps a pale ball readable on a pale panel.
                 px.rim = 1.0f - 0.45f * Cover((0.985f - r) * radius, 1.5f);
             }
+        });
     }
 };
 
-const BallSheet& SheetOf(int design) {
-    static std::array<BallSheet, kBallDesigns> sheets;
-    static std::array<std::once_flag, kBallDesigns> once;
-    const size_t i = static_cast<size_t>(design);
-    std::call_once(once[i], [i] { sheets[i] = RenderSheet(static_cast<int>(i)); });
-    return sheets[i];
-}
+const BallSheet& SheetOf(int design) { return BallSheets::Of(design); }
 
 // ---------------------------------------------------------------------------------------------
 // Courts: a place behind a court with a hoop, in a 16:10 picture.
@@ -811,7 +908,7 @@ void PaintBackdrop(Color& c, P2 p, Place place, uint32_t seed, float horizon) {
             if (place == Place::Yard && p.y > horizon - 30.0f && p.y < horizon) {
                 const float u = Mod(p.x + p.y, 7.0f), v = Mod(p.x - p.y, 7.0f);
                 const float d = std::min(std::min(u, 7.0f - u), std::min(v, 7.0f - v)) * 0.7071f;
-                Over(c, Rgb(0.62f, 0.64f, 0.66f), 0.8f * Cover(d - 0.35f, kCourtAA));
+                Over(c, Rgb(0.62f, 0.64f, 0.66f), 0.8f * Cover(d - 0.6f, kCourtAA));
                 Over(c, Rgb(0.50f, 0.52f, 0.55f), Cover(std::fabs(p.y - (horizon - 30.0f)) - 0.8f, kCourtAA));
             }
             return;
@@ -825,7 +922,7 @@ void PaintBackdrop(Color& c, P2 p, Place place, uint32_t seed, float horizon) {
                 if (Unit(h) < 0.12f) {
                     const float sx = (static_cast<float>(cx) + 0.2f + 0.6f * Unit(h >> 3)) * 6.0f;
                     const float sy = (static_cast<float>(cy) + 0.2f + 0.6f * Unit(h >> 5)) * 6.0f;
-                    Over(c, Rgb(1, 1, 0.9f), Cover(Circle(p, sx, sy, 0.6f), kCourtAA));
+                    Over(c, Rgb(1, 1, 0.9f), Cover(Circle(p, sx, sy, 1.4f), kCourtAA));
                 }
                 Over(c, Rgb(0.98f, 0.96f, 0.85f), Cover(Circle(p, W * 0.82f, 22.0f, 9.0f), kCourtAA));
                 Over(c, LookOf(place).sky[0], Cover(Circle(p, W * 0.82f + 4.0f, 19.0f, 8.0f), kCourtAA));  // crescent
@@ -1015,7 +1112,7 @@ void PaintHoop(Color& c, P2 p, float cx, float boardY, float horizon) {
             const float u = (p.x - cx) / half * 2.0f + t * 1.5f;
             const float v = (p.x - cx) / half * 2.0f - t * 1.5f;
             const float du = std::fabs(u - std::round(u)), dv = std::fabs(v - std::round(v));
-            const float mesh = std::min(du, dv) * half * 0.5f - 0.45f;
+            const float mesh = std::min(du, dv) * half * 0.5f - 0.7f;
             Over(c, Rgb(0.97f, 0.97f, 0.97f), Cover(std::max(mesh, std::fabs(p.x - cx) - half), kCourtAA) * (1.0f - Clamp01(p.y - netBottom)));
         }
     }
@@ -1265,9 +1362,10 @@ engine::SpritePtr CourtPicture(const std::string& name, int courtId) {
         }
         PaintBackdrop(c, p, place, seed, horizon);
         PaintCourt(c, p, look, place, horizon);
-        c = Scale(c, vignette[static_cast<size_t>(px.y) * kCourtW + static_cast<size_t>(px.x)]);
-        c.a = 1.0f;
         return c;
+    }, [](int x, int y, Color& c) {
+        c = Scale(c, vignette[static_cast<size_t>(y) * kCourtW + static_cast<size_t>(x)]);
+        c.a = 1.0f;
     });
     return engine::MakeSprite(tex, name);
 }
@@ -1304,7 +1402,7 @@ engine::SpritePtr TitlePicture(const std::string& name, int courtId) {
         Over(c, Rgb(1, 1, 1), 0.35f * Cover(std::fabs(p.y + bow - (cy - 16.5f)) - 1.0f, aa) * Cover(band + 3.0f, aa));
         const float stitch = std::min(std::fabs(p.y + bow - (cy - 14.0f)), std::fabs(p.y + bow - (cy + 8.0f)));
         const float dash = Mod(p.x, 6.0f) < 3.5f ? 1.0f : 0.0f;
-        Over(c, Scale(base, 1.4f), 0.5f * dash * Cover(stitch - 0.5f, aa) * Cover(band + 4.0f, aa));
+        Over(c, Scale(base, 1.4f), 0.5f * dash * Cover(stitch - 0.7f, aa) * Cover(band + 4.0f, aa));
         c.r = std::min(c.r, 1.0f);
         return c;
     });

@@ -11,9 +11,12 @@
 
 #include "platform/image/picture.h"
 
-// A ball's surface, wrapped on the "sphere" mesh: equirectangular, 256x128, u = longitude and
-// v = latitude (row 0 at the north pole), opaque. ballId 0..12 picks one of the designs (the classic
-// orange ball first); other ids get a design from the name.
+// A ball's surface, wrapped on the "sphere" mesh: equirectangular, 256x128, opaque, mapped as the
+// mesh maps it: texture coordinate (u, v), v = 0 on the top row, shows the ball in direction
+// (cos(lat) sin(lon), sin(lat), -cos(lat) cos(lon)) with lon = 2 pi (u - 0.5) and lat = pi (0.5 - v),
+// so u = 0.5 faces -z, u = 0.75 faces +x and the top row is the north pole (+y).
+// ballId 0..12 picks one of the designs (the classic orange ball first); other ids get a design from
+// the name.
 engine::TexturePtr BallTexture(const std::string& name, int ballId);
 // The same design as a flat icon for the interface: a shaded ball on a transparent square.
 engine::SpritePtr BallPicture(const std::string& name, int ballId);

@@ -56,13 +56,28 @@ engine::Prefab InternetDialogPrefab() {
 
 // A particle effect: the fire that rides on a ball while the bonus is on (looping), and the bursts
 // placed at the hoop after a fire goal and after a clean goal.
-engine::Prefab EffectPrefab(const char* name, bool looping, float duration) {
-    return {name, [looping, duration](engine::Engine& e) {
+// How an effect looks: its colour, particle size, speed, rate and pull.
+struct EffectLook {
+    engine::Color color;
+    float size = 0.1f;
+    float speed = 1.0f;
+    float rate = 10.0f;  // particles per second (looping effects)
+    float gravity = 0.0f;
+};
+
+engine::Prefab EffectPrefab(const char* name, bool looping, float duration, EffectLook look) {
+    return {name, [looping, duration, look](engine::Engine& e) {
                 engine::GameObject* obj = e.CreateObject("Effect");
                 auto* ps = obj->AddComponent<engine::ParticleSystem>();
                 ps->looping = looping;
                 ps->duration = duration;
                 ps->burstCount = looping ? 0 : 24;
+                ps->startColor = look.color;
+                ps->startSize = look.size;
+                ps->startSpeed = look.speed;
+                ps->emissionRate = look.rate;
+                ps->gravityModifier = look.gravity;
+                ps->startLifetime = looping ? 0.45f : 0.8f;
                 return obj;
             }};
 }
@@ -119,9 +134,11 @@ void AddGameData(engine::Engine& e, const GameContent& c) {
     gd->listPlayerFake = c.tables.fakePlayers;
     gd->bgMystery = CourtPicture("bgMystery", 99);
     gd->InternetDialog = InternetDialogPrefab();
-    gd->fireEffect = EffectPrefab("FireEffect", true, 1.0f);
-    gd->fireExplosion = EffectPrefab("FireExplosion", false, 1.5f);
-    gd->perfectEffect = EffectPrefab("PerfectEffect", false, 1.2f);
+    // The fire rides on a ball as a stream of orange flames rising behind it; the bursts at the hoop
+    // are a red-orange blast after a fire goal and golden sparkles after a clean one.
+    gd->fireEffect = EffectPrefab("FireEffect", true, 1.0f, {{1.0f, 0.45f, 0.1f, 0.9f}, 0.25f, 0.4f, 60.0f, -0.3f});
+    gd->fireExplosion = EffectPrefab("FireExplosion", false, 1.5f, {{1.0f, 0.3f, 0.05f, 1.0f}, 0.3f, 3.0f, 10.0f, 0.4f});
+    gd->perfectEffect = EffectPrefab("PerfectEffect", false, 1.2f, {{1.0f, 0.88f, 0.3f, 1.0f}, 0.18f, 2.2f, 10.0f, 0.3f});
     obj->AddComponent<FrameRateAdjuster>();  // kept with the store, set once at start-up
 }
 

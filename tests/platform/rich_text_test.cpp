@@ -26,7 +26,8 @@ std::string Describe(const std::vector<TextRun>& runs) {
         if (r.style.bold) marks += " b";
         if (r.style.italic) marks += " i";
         if (!(r.style.color == Color::black()))
-            marks += " c=" + hex(r.style.color.r) + hex(r.style.color.g) + hex(r.style.color.b) + hex(r.style.color.a);
+            marks += " c=" + hex(r.style.color.r) + hex(r.style.color.g) + hex(r.style.color.b) +
+                     hex(r.style.color.a);
         if (r.style.size != 14) marks += " s=" + std::to_string(static_cast<int>(r.style.size));
         out += marks.empty() ? "" : marks.substr(1);
         out += "]";

@@ -147,6 +147,15 @@ protected:
         }
         return runs;
     }
+    // Makes the chunks of these clips now, so that later starts land in the same mixer buffer instead
+    // of one conversion apart. What plays meanwhile is shorter than a buffer and left out by Runs.
+    static void WarmUp(SdlMixerBackend& mixer, const std::vector<AudioClipPtr>& clips) {
+        VoiceId id = 1000;
+        for (const AudioClipPtr& clip : clips) {
+            mixer.StartVoice(Voice(id, 999, clip, true));
+            mixer.StopVoice(id++);
+        }
+    }
     static std::vector<int> Levels(const std::vector<Stretch>& runs) {
         std::vector<int> levels;
         for (const Stretch& r : runs) levels.push_back(r.level);
@@ -172,10 +181,12 @@ TEST_F(MixerTest, OverlappingVoicesAreMixedAndStopVoiceAndStopSourceSilenceExact
     ASSERT_EQ(mixer->device().driver, "disk");
     ASSERT_EQ(mixer->device().frequency, 44100);
     const AudioSourceId a = 1, b = 2;
+    const AudioClipPtr loop = Level(4000, 3.0), shotA = Level(2000, 3.0), shotB = Level(1000, 3.0);
+    WarmUp(*mixer, {loop, shotA, shotB});
     Mixes(0.1);
-    mixer->StartVoice(Voice(1, a, Level(4000, 5.0), false, true));  // a's looping main clip
-    mixer->StartVoice(Voice(2, a, Level(2000, 5.0), true));         // a one-shot on top
-    mixer->StartVoice(Voice(3, b, Level(1000, 5.0), true));         // another source's one-shot
+    mixer->StartVoice(Voice(1, a, loop, false, true));  // a's looping main clip
+    mixer->StartVoice(Voice(2, a, shotA, true));        // a one-shot on top
+    mixer->StartVoice(Voice(3, b, shotB, true));        // another source's one-shot
     Mixes(0.15);
     mixer->StopSource(a);  // the main clip and its one-shot, not b's
     Mixes(0.15);
@@ -187,7 +198,7 @@ TEST_F(MixerTest, OverlappingVoicesAreMixedAndStopVoiceAndStopSourceSilenceExact
     const std::vector<Stretch> runs = Runs(Output());
     EXPECT_EQ(Levels(runs), (std::vector<int>{0, 7000, 1000, 0}));
     ASSERT_EQ(runs.size(), 4u);
-    EXPECT_LT(runs[1].frames, 44100u) << "stopped long before the 5 s clips end";
+    EXPECT_LT(runs[1].frames, 44100u) << "stopped long before the 3 s clips end";
 }
 
 TEST_F(MixerTest, OneShotsPlayTheirWholeClipOnceAtTheRateAndPitchAsked) {
@@ -233,12 +244,14 @@ TEST_F(MixerTest, OneShotsKeepTheirStartVolumeWhileTheMainClipFollowsTheSourceAn
         auto* service = eng.Provide(std::make_unique<AudioService>(eng, CreateSdlMixerBackend(eng.log())));
         ASSERT_STREQ(service->backend().Name(), "sdl-mixer");
         auto* source = eng.CreateObject("Speaker")->AddComponent<AudioSource>();
-        source->clip = Level(8000, 5.0);
+        const AudioClipPtr oneShot = Level(16000, 3.0);
+        source->clip = Level(8000, 3.0);
         source->loop = true;
         source->volume = 0.2f;
+        WarmUp(*dynamic_cast<SdlMixerBackend*>(&service->backend()), {source->clip, oneShot});
         Mixes(0.1);
         source->Play();
-        source->PlayOneShot(Level(16000, 5.0));
+        source->PlayOneShot(oneShot);
         Mixes(0.15);
         for (auto change : {+[](AudioSource& s) { s.volume = 1.0f; }, +[](AudioSource& s) { s.mute = true; },
                             +[](AudioSource& s) { s.mute = false; }}) {

@@ -14,6 +14,7 @@
 #include "platform/render/gl_textures.h"
 #include "platform/render/render_service.h"
 #include "platform/render/ui_pass.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui.h"
 #include "platform/window/offscreen_gl.h"
 
@@ -35,7 +36,8 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 struct UiRender : ::testing::Test {
     void SetUp() override {
         auto made = OffscreenGl::Create(kW, kH);
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<OffscreenGl>>(made)) << std::get<std::string>(made);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<OffscreenGl>>(made))
+            << std::get<std::string>(made);
         gl = std::move(std::get<std::unique_ptr<OffscreenGl>>(made));
         eng.log().SetQuiet(true);
         input->SetScreenSize(kW, kH);
@@ -95,7 +97,9 @@ struct UiRender : ::testing::Test {
     std::vector<uint8_t> pixels;
 };
 
-bool Dark(Rgb c) { return c.r + c.g + c.b < 3 * 128; }
+bool Dark(Rgb c) {
+    return c.r + c.g + c.b < 3 * 128;
+}
 
 // The box around the dark pixels: min x, min y, max x, max y (bottom-left origin); x0 > x1 when none.
 struct Box4 {
@@ -152,8 +156,8 @@ TEST_F(UiRender, FilledImagesCoverTheirPart) {
         img->fillAmount = c.amount;
         Draw();
         ExpectCovers(c.covered, {255, 255, 255}, {0, 0, 0},
-                     "method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
-                         " amount " + std::to_string(c.amount));
+                     "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                         std::to_string(c.origin) + " amount " + std::to_string(c.amount));
     }
 }
 
@@ -202,6 +206,31 @@ TEST_F(UiRender, AHigherSortingOrderIsOnTopWhateverTheHierarchyOrder) {
     EXPECT_EQ(At(70, 50), (Rgb{255, 0, 0}));  // high over low
     EXPECT_EQ(At(35, 60), (Rgb{0, 255, 0}));  // the later order-0 canvas over the earlier one
     EXPECT_EQ(At(35, 20), (Rgb{0, 0, 255}));
+}
+
+TEST_F(UiRender, ASlidersFillAndHandleFollowItsValue) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* bar = Box(canvas, {20, 50, 160, 20}, "Slider");
+    bar->AddComponent<Image>()->color = {0, 0, 1, 1};
+    auto* slider = bar->AddComponent<Slider>();
+    GameObject* fill = CreateUiObject(eng, "Fill", bar);
+    fill->AddComponent<Image>()->color = {1, 0, 0, 1};
+    fill->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    GameObject* handle = CreateUiObject(eng, "Handle", bar);
+    handle->AddComponent<Image>()->color = {0, 1, 0, 1};
+    handle->GetComponent<RectTransform>()->sizeDelta = {10, 0};
+    slider->SetFillRect(fill->GetComponent<RectTransform>());
+    slider->SetHandleRect(handle->GetComponent<RectTransform>());
+    slider->SetValue(0.25f);
+    Draw();
+    // The fill takes the first quarter (x 20..60); the 10-pixel handle is centred on its end.
+    EXPECT_EQ(At(20, 60), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(54, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(55, 69), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(64, 60), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(65, 60), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(179, 60), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(100, 70), (Rgb{0, 0, 0}));
 }
 
 TEST_F(UiRender, AHeldButtonDarkensItsImageOnlyWhileThePointerIsOnIt) {
@@ -325,6 +354,27 @@ TEST_F(TextRender, RichTextColoursItsWordsAndAnUnchangedFrameRastersNothing) {
     EXPECT_EQ(renderer->stats().textRenders, 0);
 }
 
+TEST_F(TextRender, GlyphsAreDrawnAtTheCanvasScale) {
+    GameObject* canvas = MakeCanvas();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
+    Text* t = TextBox(canvas, {5, 5, 90, 50}, "HH", 14, TextAnchor::LowerLeft);
+    int heights[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        scaler->scaleFactor = static_cast<float>(i + 1);
+        Draw();
+        EXPECT_EQ(renderer->stats().textRenders, 1) << "a new scale draws the glyphs again";
+        const Box4 ink = DarkBox();
+        heights[i] = ink.y1 - ink.y0 + 1;
+        EXPECT_GE(ink.x0, 5 * (i + 1));
+        EXPECT_GE(ink.y0, 5 * (i + 1));
+    }
+    // A capital H of a 14-unit DejaVu Sans is 10 units tall.
+    EXPECT_NEAR(heights[0], 10, 1);
+    EXPECT_NEAR(heights[1], 20, 1);
+    (void)t;
+}
+
 TEST(UiRenderFonts, WithoutAFontTextsAreSkippedWithOneLogLine) {
     auto made = OffscreenGl::Create(64, 64);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<OffscreenGl>>(made)) << std::get<std::string>(made);
@@ -342,7 +392,8 @@ TEST(UiRenderFonts, WithoutAFontTextsAreSkippedWithOneLogLine) {
     pass.Draw(eng, 64, 64, stats);
     pass.Draw(eng, 64, 64, stats);
     int lines = 0;
-    for (const std::string& l : eng.log().lines()) lines += l.find("no font at /nonexistent/fonts/DejaVuSans.ttf") != std::string::npos;
+    for (const std::string& l : eng.log().lines())
+        lines += l.find("no font at /nonexistent/fonts/DejaVuSans.ttf") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(stats.texts, 0);
     EXPECT_EQ(stats.drawCalls, 2) << "the image is still drawn";

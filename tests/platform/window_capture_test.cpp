@@ -104,6 +104,9 @@ TEST(WindowPngChecks, FindWhatIsDrawnWhereItIsDrawn) {
         {&image, {"region", "0", "0", "100", "60", "contains", "255", "0", "0", "10"}, V::Fail},
         {&image, {"region", "0", "0", "100", "61", "contains", "255", "0", "0", "10", "20"}, V::Pass},
         {&image, {"region", "0", "0", "100", "61", "contains", "255", "0", "0", "10", "21"}, V::Fail},
+        {&image, {"region", "0", "0", "100", "60", "lacks", "255", "0", "0", "10"}, V::Pass},
+        {&image, {"region", "29", "69", "30", "70", "lacks", "255", "0", "0", "10"}, V::Fail},  // its corner
+        {&image, {"region", "0", "0", "10", "10", "lacks", "255", "0", "0", "10", "2"}, V::BadCheck},
         {&image, {"size", "100", "100"}, V::Pass},
         {&image, {"size", "100", "99"}, V::Fail},
         {&image, {"pixel", "100", "0", "0", "0", "0", "0"}, V::BadCheck},  // off the picture

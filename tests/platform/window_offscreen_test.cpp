@@ -52,7 +52,7 @@ struct OffscreenWindowTest : ::testing::Test {
     }
     void SetUp() override {
         auto opened = GameWindow::Open({"Hoops test", 120, 200});
-        if (auto* error = std::get_if<WindowError>(&opened)) GTEST_SKIP() << "no offscreen driver: " << error->reason;
+        if (auto* error = std::get_if<WindowError>(&opened)) FAIL() << "no window on the offscreen driver: " << error->reason;
         window = std::move(std::get<std::unique_ptr<GameWindow>>(opened));
         window->Attach(eng);
     }

@@ -28,8 +28,8 @@
 #                                      compared too, after the printed output
 #   # png: FILE CHECK [ARGS]...        after the run, a check of the screenshot FILE (relative to
 #                                      the shots folder) by png_check: size W H, notblank [PERCENT],
-#                                      pixel X Y R G B TOL, region X0 Y0 X1 Y1 mean|contains R G B
-#                                      TOL [N], differs OTHER.png [PERCENT]; x right, y up, (0, 0)
+#                                      pixel X Y R G B TOL, region X0 Y0 X1 Y1 mean|contains|lacks
+#                                      R G B TOL [N], differs OTHER.png [PERCENT]; x right, y up, (0, 0)
 #                                      the bottom left pixel (tests/support/png_checks.h)
 #
 # A script takes its screenshots as "screenshot $SHOTS/NAME.png"; $SHOTS is replaced (in a copy of

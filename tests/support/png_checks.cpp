@@ -147,14 +147,14 @@ Outcome Check(const Image& image, const std::vector<std::string>& words) {
     }
     if (name == "region") {
         if (words.size() < 10 || !Ints(words, 1, 4, v))
-            return Bad("usage: region X0 Y0 X1 Y1 mean|contains R G B TOL [N]");
+            return Bad("usage: region X0 Y0 X1 Y1 mean|contains|lacks R G B TOL [N]");
         const long x0 = v[0], y0 = v[1], x1 = v[2], y1 = v[3];
         if (x0 >= x1 || y0 >= y1 || x0 < 0 || y0 < 0 || x1 > image.width || y1 > image.height)
             return Bad("the region is empty or leaves the picture");
         const std::string& how = words[5];
         std::vector<long> c;
-        if ((how != "mean" && how != "contains") || !Ints(words, 6, 4, c))
-            return Bad("usage: region X0 Y0 X1 Y1 mean|contains R G B TOL [N]");
+        if ((how != "mean" && how != "contains" && how != "lacks") || !Ints(words, 6, 4, c))
+            return Bad("usage: region X0 Y0 X1 Y1 mean|contains|lacks R G B TOL [N]");
         const auto want = Colour(c, 0);
         if (!want || c[3] < 0) return Bad("colours are 0..255 and the tolerance at least 0");
         if (how == "mean") {
@@ -172,7 +172,9 @@ Outcome Check(const Image& image, const std::vector<std::string>& words) {
             return Failed("the region's mean colour is " + ColourText(mean));
         }
         long need = 1;
-        if (words.size() == 11) {
+        if (how == "lacks") {
+            if (words.size() != 10) return Bad("usage: region X0 Y0 X1 Y1 lacks R G B TOL");
+        } else if (words.size() == 11) {
             auto n = Int(words[10]);
             if (!n || *n < 1) return Bad("contains wants a count of at least 1, not \"" + words[10] + "\"");
             need = *n;
@@ -183,6 +185,10 @@ Outcome Check(const Image& image, const std::vector<std::string>& words) {
         for (long y = y0; y < y1; ++y)
             for (long x = x0; x < x1; ++x)
                 if (Distance(image.At(static_cast<int>(x), static_cast<int>(y)), *want) <= c[3]) ++found;
+        if (how == "lacks") {
+            if (found == 0) return {};
+            return Failed(std::to_string(found) + " pixels of that colour in the region");
+        }
         if (found >= need) return {};
         return Failed(std::to_string(found) + " pixels of that colour in the region");
     }

@@ -13,6 +13,7 @@
 //   region X0 Y0 X1 Y1 mean R G B TOL         the region's mean colour is (R, G, B) within TOL
 //   region X0 Y0 X1 Y1 contains R G B TOL [N] at least N pixels (default 1) of the region are
 //                                             (R, G, B) within TOL
+//   region X0 Y0 X1 Y1 lacks R G B TOL        no pixel of the region is (R, G, B) within TOL
 //   differs OTHER.png [PERCENT]               at least PERCENT % (default 1) of the pixels differ
 //                                             from OTHER's by more than 24 (same size required)
 #pragma once

@@ -181,10 +181,7 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 
 std::vector<GameObject*> Engine::Roots() const {
     std::vector<GameObject*> out;
-    for (GameObject* r : roots_)
-        if (r->alive() && !r->keep_) out.push_back(r);
-    for (GameObject* r : roots_)
-        if (r->alive() && r->keep_) out.push_back(r);
+    ForEachRoot([&](GameObject* r) { out.push_back(r); });
     return out;
 }
 
@@ -206,7 +203,7 @@ std::vector<GameObject*> Engine::FindAll(std::string_view nameOrPath) const {
         if (isPath ? PathEndsWith(o->path(), nameOrPath) : o->name() == nameOrPath) out.push_back(o);
         return true;
     };
-    for (GameObject* r : Roots()) Walk(r, visit);
+    ForEachRoot([&](GameObject* r) { Walk(r, visit); });
     return out;
 }
 
@@ -220,8 +217,10 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
         }
         return true;
     };
-    for (GameObject* r : Roots())
-        if (!Walk(r, visit)) break;
+    bool searching = true;
+    ForEachRoot([&](GameObject* r) {
+        if (searching) searching = Walk(r, visit);
+    });
     return found;
 }
 
@@ -231,13 +230,12 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
         if (o->tag() == tag) out.push_back(o);
         return true;
     };
-    for (GameObject* r : Roots()) Walk(r, visit);
+    ForEachRoot([&](GameObject* r) { Walk(r, visit); });
     return out;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    return FindIf([&](GameObject* o) { return o->tag() == tag; });
 }
 
 // ---- scenes ----

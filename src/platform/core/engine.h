@@ -67,6 +67,13 @@ public:
     T* FindObjectOfType() const;
     // Roots in hierarchy order: the loaded scene's, then the kept ones.
     std::vector<GameObject*> Roots() const;
+    // The same roots in the same order without building a list (the renderer walks them every
+    // frame). f must not create or destroy objects.
+    template <class F>
+    void ForEachRoot(F&& f) const;
+    // The first active object, depth first in hierarchy order, for which pred holds; null if none.
+    template <class F>
+    GameObject* FindIf(F&& pred) const;
 
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -158,13 +165,41 @@ private:
     std::vector<std::type_index> serviceOrder_;
 };
 
+template <class F>
+void Engine::ForEachRoot(F&& f) const {
+    for (GameObject* r : roots_)
+        if (r->alive() && !r->keep_) f(r);
+    for (GameObject* r : roots_)
+        if (r->alive() && r->keep_) f(r);
+}
+
+namespace detail {
+template <class F>
+GameObject* FindInSubtree(GameObject* obj, F& pred) {
+    if (!obj->alive() || !obj->activeSelf()) return nullptr;
+    if (pred(obj)) return obj;
+    for (GameObject* c : obj->transform().children())
+        if (GameObject* found = FindInSubtree(c, pred)) return found;
+    return nullptr;
+}
+}  // namespace detail
+
+template <class F>
+GameObject* Engine::FindIf(F&& pred) const {
+    GameObject* found = nullptr;
+    ForEachRoot([&](GameObject* r) {
+        if (!found) found = detail::FindInSubtree(r, pred);
+    });
+    return found;
+}
+
 template <class T>
 T* Engine::FindObjectOfType() const {
-    for (GameObject* root : Roots()) {
-        if (!root->activeInHierarchy()) continue;
-        if (auto* t = root->GetComponentInChildren<T>()) return t;
-    }
-    return nullptr;
+    T* found = nullptr;
+    ForEachRoot([&](GameObject* root) {
+        if (!found && root->activeInHierarchy()) found = root->GetComponentInChildren<T>();
+    });
+    return found;
 }
 
 }  // namespace engine

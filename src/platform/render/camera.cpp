@@ -79,11 +79,9 @@ Camera* Camera::main(Engine& engine) {
         Camera* cam = obj->GetComponent<Camera>();
         return cam && cam->enabled() ? cam : nullptr;
     };
-    for (GameObject* obj : engine.FindGameObjectsWithTag("MainCamera"))
-        if (Camera* cam = enabledCamera(obj)) return cam;
-    for (GameObject* obj : engine.FindAll("Main Camera"))
-        if (Camera* cam = enabledCamera(obj)) return cam;
-    return nullptr;
+    GameObject* obj = engine.FindIf([&](GameObject* o) { return o->tag() == "MainCamera" && enabledCamera(o); });
+    if (!obj) obj = engine.FindIf([&](GameObject* o) { return o->name() == "Main Camera" && enabledCamera(o); });
+    return enabledCamera(obj);
 }
 
 void LookAt(Transform& transform, Vec3 worldTarget, Vec3 worldUp) {

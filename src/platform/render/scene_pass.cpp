@@ -615,7 +615,7 @@ void ScenePass::Impl::Draw(Engine& engine, int width, int height, FrameStats& fr
     blobs.clear();
     effects.clear();
     netsUsed = 0;
-    for (GameObject* root : engine.Roots()) Collect(root, Mat4::Identity());
+    engine.ForEachRoot([&](GameObject* root) { Collect(root, Mat4::Identity()); });
 
     boundMesh = nullptr;
     boundTexture = 0;

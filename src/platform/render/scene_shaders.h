@@ -27,10 +27,10 @@ uniform vec3 uLightDir;    // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
+uniform float uEmission;
 out vec2 vUv;
-out vec3 vTint;
-out vec3 vLight;
-out vec3 vHighlight;
+out vec3 vScale;  // what the texture's colour is multiplied by: tint and light
+out vec3 vAdd;    // the highlight, added on top
 void main() {
     mat4 model = uBones[int(aBone + 0.5)];
     vec4 world = model * vec4(aPosition, 1.0);
@@ -39,9 +39,9 @@ void main() {
     float diffuse = uTwoSided > 0.5 ? abs(facing) : max(facing, 0.0);
     vec3 h = normalize(normalize(uEye - world.xyz) + uLightDir);
     float highlight = facing > 0.0 ? uSpecular * pow(max(dot(n, h), 0.0), 24.0) : 0.0;
-    vLight = uAmbient + uLightColor * diffuse;
-    vHighlight = uLightColor * highlight;
-    vTint = mix(aColor.rgb, uColor.rgb, aColor.a);
+    vec3 tint = mix(aColor.rgb, uColor.rgb, aColor.a);
+    vScale = mix(tint * (uAmbient + uLightColor * diffuse), tint, uEmission);
+    vAdd = uLightColor * highlight * (1.0 - uEmission);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
 }
@@ -51,17 +51,14 @@ void main() {
 // fragment stage this short is what keeps a full-screen court cheap on a software rasteriser.
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec2 vUv;
-in vec3 vTint;
-in vec3 vLight;
-in vec3 vHighlight;
+in vec3 vScale;
+in vec3 vAdd;
 uniform sampler2D uTexture;
 uniform float uAlpha;
-uniform float uEmission;
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uTexture, vUv);
-    vec3 albedo = tex.rgb * vTint;
-    fragColor = vec4(mix(albedo * vLight + vHighlight, albedo, uEmission), tex.a * uAlpha);
+    fragColor = vec4(tex.rgb * vScale + vAdd, tex.a * uAlpha);
 }
 )";
 

@@ -5,11 +5,14 @@
 namespace engine {
 namespace {
 
-int Pixels(float v) { return std::isfinite(v) && v > 0 ? static_cast<int>(std::lround(v)) : 0; }
+int Pixels(float v) {
+    return std::isfinite(v) && v > 0 ? static_cast<int>(std::lround(v)) : 0;
+}
 
 }  // namespace
 
-const TextCache::Picture& TextCache::Get(const Text& text, Vec2 rectPixels, float pixelsPerUnit, bool& rendered) {
+const TextCache::Picture& TextCache::Get(const Text& text, Vec2 rectPixels, float pixelsPerUnit,
+                                         bool& rendered) {
     rendered = false;
     auto [it, added] = entries_.try_emplace(&text);
     Entry& e = it->second;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class TextCache {
-public:
+  public:
     struct Picture {
         TexturePtr texture;         // null or empty: nothing to draw
         int width = 0, height = 0;  // pixels of the block of lines
@@ -31,7 +31,7 @@ public:
     void Sweep();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<LifeToken> owner;
         std::string text;
@@ -50,7 +50,11 @@ private:
 
 // The horizontal part of an anchor: 0 left, 1 centre, 2 right; and the vertical: 0 upper, 1 middle,
 // 2 lower.
-constexpr int AnchorColumn(TextAnchor a) { return static_cast<int>(a) % 3; }
-constexpr int AnchorRow(TextAnchor a) { return static_cast<int>(a) / 3; }
+constexpr int AnchorColumn(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+constexpr int AnchorRow(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
 
 }  // namespace engine

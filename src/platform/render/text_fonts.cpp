@@ -20,7 +20,8 @@ bool Readable(const std::string& path) {
 bool StartTtf(Log& log) {
     static const bool ok = [&log] {
         if (TTF_WasInit() > 0 || TTF_Init() == 0) return true;
-        log.Write(std::string("renderer: SDL_ttf does not start (") + TTF_GetError() + "); texts are not drawn");
+        log.Write(std::string("renderer: SDL_ttf does not start (") + TTF_GetError() +
+                  "); texts are not drawn");
         return false;
     }();
     return ok;
@@ -86,7 +87,8 @@ TTF_Font* TextFonts::Get(bool bold, bool italic, int pixelSize) {
     const std::string& file = files_[face];
     TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (!font) {
-        log_.Write("renderer: cannot open font " + file + " at size " + std::to_string(size) + ": " + TTF_GetError());
+        log_.Write("renderer: cannot open font " + file + " at size " + std::to_string(size) + ": " +
+                   TTF_GetError());
         available_ = false;  // once: a file that was readable and will not open will not get better
         return nullptr;
     }

@@ -16,7 +16,7 @@ namespace engine {
 class Log;
 
 class TextFonts {
-public:
+  public:
     // `directory` holds the DejaVu files (with its trailing '/').
     static constexpr const char* kDefaultDirectory = "/usr/share/fonts/truetype/dejavu/";
     static constexpr int kMaxPixelSize = 512;
@@ -31,7 +31,7 @@ public:
     // Whether texts can be drawn at all; the first call finds the files (and logs when they are missing).
     bool Available();
 
-private:
+  private:
     struct Open {
         int face = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
         int size = 0;

@@ -19,7 +19,9 @@ struct Token {
     size_t begin = 0, end = 0;  // bytes of the source, the angle brackets included for tags
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -84,11 +86,16 @@ bool ParseTag(std::string_view inner, Token& t) {
     if (!inner.empty() && inner[0] == '/') {
         t.closing = true;
         inner.remove_prefix(1);
-        if (EqualsNoCase(inner, "b")) t.kind = TagKind::Bold;
-        else if (EqualsNoCase(inner, "i")) t.kind = TagKind::Italic;
-        else if (EqualsNoCase(inner, "size")) t.kind = TagKind::Size;
-        else if (EqualsNoCase(inner, "color")) t.kind = TagKind::Color;
-        else return false;
+        if (EqualsNoCase(inner, "b"))
+            t.kind = TagKind::Bold;
+        else if (EqualsNoCase(inner, "i"))
+            t.kind = TagKind::Italic;
+        else if (EqualsNoCase(inner, "size"))
+            t.kind = TagKind::Size;
+        else if (EqualsNoCase(inner, "color"))
+            t.kind = TagKind::Color;
+        else
+            return false;
         return true;
     }
     if (EqualsNoCase(inner, "b")) {
@@ -191,17 +198,18 @@ bool NamedTextColor(std::string_view name, Color& out) {
         uint32_t rgb;
     };
     static constexpr Named kNames[] = {
-        {"aqua", 0x00ffff},  {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},
-        {"cyan", 0x00ffff},  {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-        {"grey", 0x808080},  {"gray", 0x808080},    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-        {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},    {"olive", 0x808000},
-        {"orange", 0xffa500}, {"purple", 0x800080},  {"red", 0xff0000},     {"silver", 0xc0c0c0},
-        {"teal", 0x008080},  {"white", 0xffffff},   {"yellow", 0xffff00},
+        {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+        {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+        {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+        {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+        {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+        {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
     };
     for (const Named& n : kNames) {
         if (!EqualsNoCase(name, n.name)) continue;
-        out = {static_cast<float>((n.rgb >> 16) & 0xff) / 255.0f, static_cast<float>((n.rgb >> 8) & 0xff) / 255.0f,
-               static_cast<float>(n.rgb & 0xff) / 255.0f, 1.0f};
+        out = {static_cast<float>((n.rgb >> 16) & 0xff) / 255.0f,
+               static_cast<float>((n.rgb >> 8) & 0xff) / 255.0f, static_cast<float>(n.rgb & 0xff) / 255.0f,
+               1.0f};
         return true;
     }
     return false;
@@ -231,10 +239,18 @@ void ParseRichText(std::string_view source, bool rich, const TextRunStyle& base,
         }
         TextRunStyle s = stack.back();
         switch (t.kind) {
-            case TagKind::Bold: s.bold = true; break;
-            case TagKind::Italic: s.italic = true; break;
-            case TagKind::Size: s.size = t.size; break;
-            case TagKind::Color: s.color = {t.color.r, t.color.g, t.color.b, t.color.a * base.color.a}; break;
+            case TagKind::Bold:
+                s.bold = true;
+                break;
+            case TagKind::Italic:
+                s.italic = true;
+                break;
+            case TagKind::Size:
+                s.size = t.size;
+                break;
+            case TagKind::Color:
+                s.color = {t.color.r, t.color.g, t.color.b, t.color.a * base.color.a};
+                break;
         }
         stack.push_back(s);
     }

@@ -8,7 +8,9 @@ namespace {
 
 enum Kind : uint8_t { kWord, kSpace, kBreak };
 
-uint8_t To8(float v) { return static_cast<uint8_t>(!(v > 0) ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(!(v > 0) ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+}
 
 int PixelSize(float units, float pixelsPerUnit) {
     const float px = units * pixelsPerUnit;
@@ -24,7 +26,9 @@ uint32_t NextCodepoint(const std::string& s, uint32_t i, uint32_t end) {
 
 }  // namespace
 
-TTF_Font* TextRaster::FontOf(int run) { return runFonts_[static_cast<size_t>(run)]; }
+TTF_Font* TextRaster::FontOf(int run) {
+    return runFonts_[static_cast<size_t>(run)];
+}
 
 int TextRaster::Measure(int run, uint32_t begin, uint32_t end) {
     if (end <= begin) return 0;
@@ -135,7 +139,8 @@ void TextRaster::Layout(int wrapWidth) {
 void TextRaster::DrawPiece(const Piece& piece, int x, int top, Texture& into) {
     const TextRun& run = runs_[static_cast<size_t>(piece.run)];
     scratch_.assign(run.text, piece.begin, piece.end - piece.begin);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(FontOf(piece.run), scratch_.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(FontOf(piece.run), scratch_.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return;
     // SDL_ttf gives ARGB8888 today; anything else is converted rather than misread.
     if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -152,7 +157,8 @@ void TextRaster::DrawPiece(const Piece& piece, int x, int top, Texture& into) {
         const int y = top + sy;
         if (y < 0 || y >= into.height) continue;
         // Rows are `pitch` bytes apart, which may be more than four bytes a pixel.
-        const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(sy) * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(sy) * surface->pitch);
         uint8_t* out = &into.rgba[static_cast<size_t>(y) * static_cast<size_t>(into.width) * 4];
         for (int sx = 0; sx < surface->w; ++sx) {
             const int dx = x + sx;
@@ -183,7 +189,8 @@ bool TextRaster::Render(const TextRasterRequest& request, Texture& into) {
     into.rgba.clear();
     pixelsPerUnit_ = request.pixelsPerUnit;
     ParseRichText(request.text, request.richText, request.base, runs_);
-    TTF_Font* baseFont = fonts_.Get(request.base.bold, request.base.italic, PixelSize(request.base.size, pixelsPerUnit_));
+    TTF_Font* baseFont =
+        fonts_.Get(request.base.bold, request.base.italic, PixelSize(request.base.size, pixelsPerUnit_));
     if (!baseFont) return false;
     runFonts_.clear();
     for (const TextRun& r : runs_) {
@@ -220,7 +227,8 @@ bool TextRaster::Render(const TextRasterRequest& request, Texture& into) {
     into.width = std::min(blockWidth, kMaxSide);
     into.height = std::min(blockHeight, kMaxSide);
     into.rgba.resize(static_cast<size_t>(into.width) * static_cast<size_t>(into.height) * 4);
-    const uint8_t br = To8(request.base.color.r), bg = To8(request.base.color.g), bb = To8(request.base.color.b);
+    const uint8_t br = To8(request.base.color.r), bg = To8(request.base.color.g),
+                  bb = To8(request.base.color.b);
     for (size_t i = 0; i < into.rgba.size(); i += 4) {
         into.rgba[i] = br;
         into.rgba[i + 1] = bg;

@@ -28,7 +28,7 @@ struct TextRasterRequest {
 };
 
 class TextRaster {
-public:
+  public:
     // The largest picture drawn, per side; a larger block is cut.
     static constexpr int kMaxSide = 4096;
 
@@ -38,7 +38,7 @@ public:
     // nothing to draw: no visible characters, or no fonts.
     bool Render(const TextRasterRequest& request, Texture& into);
 
-private:
+  private:
     struct Piece {  // a stretch of one run on one line
         int run = 0;
         uint32_t begin = 0, end = 0;  // bytes of the run's text
@@ -60,9 +60,9 @@ private:
     float pixelsPerUnit_ = 1;
     std::vector<TextRun> runs_;
     std::vector<TTF_Font*> runFonts_;
-    std::vector<Piece> items_;     // the words, spaces and breaks of the source, in order
+    std::vector<Piece> items_;  // the words, spaces and breaks of the source, in order
     std::vector<uint8_t> itemKind_;
-    std::vector<Piece> pieces_;    // the laid-out pieces, line by line
+    std::vector<Piece> pieces_;  // the laid-out pieces, line by line
     std::vector<Line> lines_;
     std::vector<Piece> pendingSpaces_;
     int lineX_ = 0;

@@ -66,11 +66,14 @@ UiBatch::UiBatch(Log& log) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, r)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     vertices_.reserve(4096);
@@ -91,18 +94,21 @@ void UiBatch::Begin(int width, int height) {
     batches_.clear();
 }
 
-void UiBatch::Add(GLuint texture, size_t first) {
+void UiBatch::Add(GLuint texture, size_t first, bool opaqueTexture) {
     if (first >= vertices_.size()) return;
     const auto count = static_cast<GLsizei>(vertices_.size() - first);
+    bool opaque = opaqueTexture;
+    for (size_t i = first; opaque && i < vertices_.size(); ++i) opaque = vertices_[i].a == 255;
     if (!batches_.empty()) {
         Batch& last = batches_.back();
         if (last.texture == texture && last.clip == clip_ &&
             static_cast<size_t>(last.first) + static_cast<size_t>(last.count) == first) {
             last.count += count;
+            last.opaque = last.opaque && opaque;
             return;
         }
     }
-    batches_.push_back({texture, clip_, static_cast<GLint>(first), count});
+    batches_.push_back({texture, clip_, static_cast<GLint>(first), count, opaque});
 }
 
 int UiBatch::Flush() {
@@ -112,7 +118,8 @@ int UiBatch::Flush() {
     const size_t bytes = vertices_.size() * sizeof(UiVertex);
     if (vertices_.size() > capacity_) capacity_ = std::max(vertices_.size(), capacity_ * 2);
     // Fresh storage each frame (orphaning): the driver may still be drawing last frame's from the old.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(UiVertex)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(UiVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
 
     glUseProgram(program_);
@@ -120,14 +127,23 @@ int UiBatch::Flush() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
 
     GLuint boundTexture = 0;
     UiClip boundClip{-1, -1, -1, -1};
+    int blending = -1;
     for (const Batch& b : batches_) {
+        // Blending an opaque batch gives what plain writing gives, at a third more cost on a software
+        // rasteriser (a full-screen panel is most of a frame's UI).
+        if (blending != (b.opaque ? 0 : 1)) {
+            blending = b.opaque ? 0 : 1;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (b.clip != boundClip) {
             glScissor(b.clip.x, b.clip.y, b.clip.width, b.clip.height);
             boundClip = b.clip;

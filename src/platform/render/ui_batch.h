@@ -26,7 +26,7 @@ UiClip Intersect(const UiClip& a, const UiClip& b);
 UiClip ClipOf(const Rect& r);
 
 class UiBatch {
-public:
+  public:
     explicit UiBatch(Log& log);
     ~UiBatch();
     UiBatch(const UiBatch&) = delete;
@@ -42,16 +42,18 @@ public:
     // The vertices the next Add takes; fill them, then Add with how many were appended.
     std::vector<UiVertex>& vertices() { return vertices_; }
     // Takes the vertices appended since `first` as drawn with `texture` under the current clip.
-    void Add(GLuint texture, size_t first);
+    // `opaqueTexture`: every texel has alpha 1, so with opaque vertex colours blending can be skipped.
+    void Add(GLuint texture, size_t first, bool opaqueTexture = false);
     // Draws everything gathered since Begin; returns the number of draw calls.
     int Flush();
 
-private:
+  private:
     struct Batch {
         GLuint texture = 0;
         UiClip clip;
         GLint first = 0;
         GLsizei count = 0;
+        bool opaque = false;  // opaque texture and vertex colours: drawn without blending
     };
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     GLint screenLocation_ = -1;

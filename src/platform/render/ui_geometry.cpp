@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-uint8_t To8(float v) { return static_cast<uint8_t>(!(v > 0) ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(!(v > 0) ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
+}
 
 struct Mapper {
     const Rect& rect;
@@ -15,7 +17,8 @@ struct Mapper {
     UiVertex operator()(float x, float y) const {
         const float tx = rect.width > 0 ? (x - rect.x) / rect.width : 0;
         const float ty = rect.height > 0 ? (y - rect.y) / rect.height : 0;
-        return {x, y, Lerp(uv.left, uv.right, tx), Lerp(uv.bottom, uv.top, ty), color.r, color.g, color.b, color.a};
+        return {x,       y,      Lerp(uv.left, uv.right, tx), Lerp(uv.bottom, uv.top, ty), color.r, color.g,
+                color.b, color.a};
     }
 };
 
@@ -49,7 +52,8 @@ void Wedge(const Mapper& m, Vec2 c, float from, float to, std::vector<UiVertex>&
     Point pts[6];
     int n = 0;
     pts[n++] = {from, Exit(r, c, from)};
-    const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vec2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     for (const Vec2& k : corners) {
         const float dx = k.x - c.x, dy = k.y - c.y;
         if (std::abs(dx) < 1e-4f && std::abs(dy) < 1e-4f) continue;  // the centre sits on this corner
@@ -63,7 +67,8 @@ void Wedge(const Mapper& m, Vec2 c, float from, float to, std::vector<UiVertex>&
     for (int i = 2; i < n - 1; ++i)
         for (int j = i; j > 1 && pts[j - 1].angle > pts[j].angle; --j) std::swap(pts[j - 1], pts[j]);
     const UiVertex centre = m(c.x, c.y);
-    for (int i = 0; i + 1 < n; ++i) out.insert(out.end(), {centre, m(pts[i].p.x, pts[i].p.y), m(pts[i + 1].p.x, pts[i + 1].p.y)});
+    for (int i = 0; i + 1 < n; ++i)
+        out.insert(out.end(), {centre, m(pts[i].p.x, pts[i].p.y), m(pts[i + 1].p.x, pts[i + 1].p.y)});
 }
 
 void Radial(const Mapper& m, const UiFill& fill, std::vector<UiVertex>& out) {
@@ -110,13 +115,16 @@ void Radial(const Mapper& m, const UiFill& fill, std::vector<UiVertex>& out) {
 
 }  // namespace
 
-UiRgba ToRgba(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+UiRgba ToRgba(Color c) {
+    return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)};
+}
 
 UiUv SpriteUv(const Sprite* sprite) {
     if (!sprite || !sprite->texture || sprite->texture->width <= 0 || sprite->texture->height <= 0) return {};
     const Rect& r = sprite->rect;
     if (!(r.width > 0 && r.height > 0)) return {};
-    const auto w = static_cast<float>(sprite->texture->width), h = static_cast<float>(sprite->texture->height);
+    const auto w = static_cast<float>(sprite->texture->width),
+               h = static_cast<float>(sprite->texture->height);
     return {r.x / w, (r.x + r.width) / w, r.y / h, (r.y + r.height) / h};
 }
 
@@ -133,7 +141,8 @@ Rect FitAspect(const Rect& rect, float aspect, Vec2 pivot) {
     return out;
 }
 
-void AppendImage(const Rect& rect, const UiUv& uv, UiRgba color, const UiFill& fill, std::vector<UiVertex>& out) {
+void AppendImage(const Rect& rect, const UiUv& uv, UiRgba color, const UiFill& fill,
+                 std::vector<UiVertex>& out) {
     if (!(rect.width > 0 && rect.height > 0)) return;
     const Mapper m{rect, uv, color};
     const float x0 = rect.x, x1 = rect.x + rect.width, y0 = rect.y, y1 = rect.y + rect.height;

@@ -50,6 +50,7 @@ struct UiFill {
 
 // Appends the triangles (three vertices each) covering `rect` as `fill` shows it, with texture
 // coordinates mapped from `uv` over the whole of `rect` and one colour.
-void AppendImage(const Rect& rect, const UiUv& uv, UiRgba color, const UiFill& fill, std::vector<UiVertex>& out);
+void AppendImage(const Rect& rect, const UiUv& uv, UiRgba color, const UiFill& fill,
+                 std::vector<UiVertex>& out);
 
 }  // namespace engine

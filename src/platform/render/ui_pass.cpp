@@ -31,7 +31,9 @@ T* Enabled(const GameObject* obj) {
     return c && c->enabled() ? c : nullptr;
 }
 
-bool Meets(const Rect& r, const UiClip& clip) { return !Intersect(ClipOf(r), clip).empty(); }
+bool Meets(const Rect& r, const UiClip& clip) {
+    return !Intersect(ClipOf(r), clip).empty();
+}
 
 }  // namespace
 
@@ -64,13 +66,14 @@ void UiPass::Collect(GameObject* obj) {
 void UiPass::Draw(Engine& engine, int width, int height, FrameStats& stats) {
     if (!batch_->ready() || width <= 0 || height <= 0) return;
     canvases_.clear();
-    for (GameObject* root : engine.Roots()) Collect(root);
+    engine.ForEachRoot([&](GameObject* root) { Collect(root); });
     // Lowest order first; equal orders keep hierarchy order (a stable insertion sort: few canvases,
     // and no buffer to allocate).
     for (size_t i = 1; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
         size_t j = i;
-        for (; j > 0 && canvases_[j - 1]->sortingOrder > c->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+        for (; j > 0 && canvases_[j - 1]->sortingOrder > c->sortingOrder; --j)
+            canvases_[j] = canvases_[j - 1];
         canvases_[j] = c;
     }
 
@@ -83,6 +86,8 @@ void UiPass::Draw(Engine& engine, int width, int height, FrameStats& stats) {
     for (Canvas* canvas : canvases_) Walk(canvas->gameObject(), true, canvas->ScaleFactor(), stats);
     stats.drawCalls += batch_->Flush();
     texts_->Sweep();
+    for (auto it = opacity_.begin(); it != opacity_.end();)
+        it = it->second.source.expired() ? opacity_.erase(it) : ++it;
 }
 
 void UiPass::Walk(GameObject* obj, bool canvasRoot, float canvasScale, FrameStats& stats) {
@@ -131,14 +136,31 @@ void UiPass::DrawImage(const Image& image, const Rect& screen, Vec2 pivot) {
     const GLuint texture = sprite ? textures_.Get(sprite->texture) : textures_.White();
     const size_t first = batch_->vertices().size();
     AppendImage(r, SpriteUv(sprite), ToRgba(c), fill, batch_->vertices());
-    batch_->Add(texture, first);
+    batch_->Add(texture, first, !sprite || Opaque(sprite->texture));
+}
+
+bool UiPass::Opaque(const TexturePtr& texture) {
+    // What GlTextures draws as plain white.
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
+        return true;
+    auto [it, added] = opacity_.try_emplace(texture.get());
+    Opacity& o = it->second;
+    if (!added && o.version == texture->version && o.source.lock() == texture) return o.opaque;
+    o.source = texture;
+    o.version = texture->version;
+    o.opaque = true;
+    const size_t n = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4;
+    for (size_t i = 3; i < n && o.opaque; i += 4) o.opaque = texture->rgba[i] == 255;
+    return o.opaque;
 }
 
 void UiPass::DrawText(const Text& text, const UiSpace& space, const Rect& screen, float canvasScale,
                       FrameStats& stats) {
     // Glyphs are drawn at the canvas scale, so they are sharp on any screen; a scale of the objects
     // on top of it (a popping panel) stretches the picture instead of drawing it again each frame.
-    const Vec2 rectPixels{std::abs(space.local.width) * canvasScale, std::abs(space.local.height) * canvasScale};
+    const Vec2 rectPixels{std::abs(space.local.width) * canvasScale,
+                          std::abs(space.local.height) * canvasScale};
     bool rendered = false;
     const TextCache::Picture& picture = texts_->Get(text, rectPixels, canvasScale, rendered);
     if (rendered) ++stats.textRenders;

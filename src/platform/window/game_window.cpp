@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/render_service.h"
+#include "platform/window/gl_driver_pin.h"
 
 namespace engine {
 
@@ -73,6 +74,7 @@ std::variant<std::unique_ptr<GameWindow>, WindowError> GameWindow::Open(const Wi
         if (!w->context_) {
             w->glFault_ = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         } else {
+            KeepGlDriversLoaded();
             // Vsync paces the frames where the system offers it; where it does not (-1), the frame
             // cap alone does.
             w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/window/gl_driver_pin.h"
+
 namespace engine {
 
 std::variant<std::unique_ptr<OffscreenGl>, std::string> OffscreenGl::Create(int width, int height) {
@@ -25,6 +27,7 @@ std::variant<std::unique_ptr<OffscreenGl>, std::string> OffscreenGl::Create(int 
     if (!gl->window_) return std::string("no offscreen window: ") + SDL_GetError();
     gl->context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(gl->window_));
     if (!gl->context_) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    KeepGlDriversLoaded();
     if (epoxy_gl_version() < 33) return std::string("the OpenGL context is older than 3.3");
     gl->width_ = std::max(width, 1);
     gl->height_ = std::max(height, 1);

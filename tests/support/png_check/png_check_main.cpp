@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: png_check FILE CHECK [ARGS...]\n"
                              "checks: size W H | notblank [PERCENT] | pixel X Y R G B TOL |\n"
                              "        region X0 Y0 X1 Y1 mean R G B TOL | region X0 Y0 X1 Y1 contains R G B TOL [N] |\n"
+                             "        region X0 Y0 X1 Y1 lacks R G B TOL |\n"
                              "        differs OTHER.png [PERCENT]   (x right, y up, (0, 0) the bottom left pixel)\n");
         return 2;
     }
