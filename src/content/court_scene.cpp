@@ -606,7 +606,7 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
     swipeTrail->knifeTrail = trail;
 
     // The people and the traffic around the court.
-    content::AddCourtWalkers(e, court);
+    content::AddCourtWalkers(e, court, look.road);
     // What surrounds the court: the painted lines, the pole, the street and the backdrop.
     AddCourtDressing(e, court, look);
 

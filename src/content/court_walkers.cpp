@@ -113,7 +113,7 @@ Vec3 Mirrored(Vec3 p, bool mirror) { return mirror ? Vec3{-p.x, p.y, p.z} : p; }
 
 }  // namespace
 
-void AddCourtWalkers(engine::Engine& e, const CourtDefinition& court) {
+void AddCourtWalkers(engine::Engine& e, const CourtDefinition& court, bool traffic) {
     const Dressing dressing = court.music == MusicTrack::GameMusicBeach ? Beach() : City();
     // Every other court has its crowd on the other side, so two courts in a row look different.
     const bool mirror = (Hash(e.activeScene()) & 1u) != 0;
@@ -130,6 +130,7 @@ void AddCourtWalkers(engine::Engine& e, const CourtDefinition& court) {
         for (const Vec3& point : p.route) human->pointPath.push_back(Mirrored(point, mirror));
     }
     for (const Vehicle& v : dressing.vehicles) {
+        if (!traffic) break;
         engine::GameObject* obj =
             Figure(e, root, v.name, "vehicle", Mirrored(v.at, mirror), mirror ? -v.yaw : v.yaw, v.color);
         auto* animator = obj->AddComponent<engine::Animator>();

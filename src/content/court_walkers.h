@@ -10,6 +10,7 @@ namespace content {
 
 // Adds the dressing of the court being built under a root object "Walkers". Courts differ by their
 // music (a city street or a beach front) and by their scene name (which side the crowd stands on).
-void AddCourtWalkers(engine::Engine& e, const CourtDefinition& court);
+// A court without a road behind it (an indoor arena) gets the people but no traffic.
+void AddCourtWalkers(engine::Engine& e, const CourtDefinition& court, bool traffic = true);
 
 }  // namespace content

@@ -398,7 +398,12 @@ TEST_F(CourtWalkers, EveryCourtHasPeopleAndTrafficClearOfThePlayThatNeverTouchIt
         }
         EXPECT_GE(people, 3);
         EXPECT_GE(moving, 2);
-        EXPECT_GE(vehicles, 1);
+        // The arena (the last court) is indoors: no road behind it, so no traffic.
+        if (row == 7) {
+            EXPECT_EQ(vehicles, 0);
+        } else {
+            EXPECT_GE(vehicles, 1);
+        }
         dressings.insert(dressing);
         // Over 40 s of play (a runner's lap, a walker's way there and back) nobody comes near the
         // shooting positions, the flight or the hoop: beside the court (|x| >= 9) or behind the
