@@ -623,7 +623,9 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
     auto* rivalName = AddText(MakeUi(e, "RivalName", rivalPanel, {-30, 20}, {110, 30}), "", 18);
     auto* rivalScore = AddText(MakeUi(e, "RivalScore", rivalPanel, {-30, -15}, {110, 40}), "0", 32);
     rivalPanel->SetActive(false);
-    engine::GameObject* timerPanel = MakeUi(e, "TimerPanel", canvas, {0, 350}, {100, 60});
+    // Anchored to the top edge: a versus match moves it to 100 units below the top, under the header.
+    engine::GameObject* timerPanel = MakeUi(e, "TimerPanel", canvas, {0, -50}, {100, 60});
+    if (auto* rt = timerPanel->GetComponent<engine::RectTransform>()) rt->anchorMin = rt->anchorMax = {0.5f, 1.0f};
     auto* timerText = AddText(MakeUi(e, "TimerText", timerPanel, {0, 0}, {100, 60}), "", 36);
     auto* playerPoints = AddText(MakeUi(e, "PlayerPoints", canvas, {-120, 200}, {120, 60}), "", 40, yellow);
     auto* rivalPoints = AddText(MakeUi(e, "RivalPoints", canvas, {120, 200}, {120, 60}), "", 40, yellow);
