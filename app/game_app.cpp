@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game_state/audio_manager.h"
+#include "game_state/canvas_helper.h"
 #include "game_state/game_data.h"
 #include "game_state/modules.h"
 #include "platform/audio/audio_service.h"
@@ -112,6 +113,7 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     TenjinReferrer::instane.reset();
     AdController::instance.reset();
     FreeCashController::instance.reset();
+    CanvasHelper::ResetStatics();
 
     app->engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options.seed, options.headless});
     engine::Engine& e = *app->engine_;

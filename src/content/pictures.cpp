@@ -206,9 +206,10 @@ Hot void Put(engine::Texture& t, int x, int y, Color c) {
 
 // A launch draws about a million pixels in a burst of small pictures; alone on the main thread that
 // would hold the start-up for longer than everything else it does. Each picture is therefore split
-// into bands of rows shared with a few painter threads. Painters spin for a moment after a band, so
-// the next picture of the burst finds them awake, then sleep until the next burst. Pixels depend
-// only on their own coordinates, so the split never changes the result.
+// into bands of rows shared with a few painter threads. After a band a painter watches for the next
+// picture for a fraction of a millisecond (the burst's pictures follow one another closely), then
+// sleeps until one comes. Pixels depend only on their own coordinates, so the split never changes
+// the result.
 class Painters {
 public:
     static Painters& Get() {
@@ -235,11 +236,12 @@ public:
         if (sleeping_.load(std::memory_order_acquire) > 0) wake_.notify_all();
         Work(*job);
         // The last bands are in flight on painters: they take microseconds.
-        while (job->done.load(std::memory_order_acquire) < job->bands()) std::this_thread::yield();
+        while (job->done.load(std::memory_order_acquire) < job->bands()) Relax();
     }
 
 private:
     static constexpr int kBand = 8;  // even: the raster works on pairs of rows
+    static constexpr auto kWatch = std::chrono::microseconds(300);
 
     struct Job {
         const std::function<void(int, int)>* rows = nullptr;  // valid while bands remain undone
@@ -251,7 +253,7 @@ private:
 
     Painters() {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(cores - 1, 11u) : 0u;
+        const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0u;
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~Painters() {
@@ -262,6 +264,15 @@ private:
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
+    }
+
+    // A pause for a waiting loop that keeps the core's other thread and the memory bus free.
+    static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
     }
 
     static void Work(Job& job) {
@@ -277,14 +288,16 @@ private:
     void Loop() {
         uint64_t seen = 0;
         for (;;) {
-            // Spin about a millisecond for the next picture of a burst before going to sleep.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
-            while (generation_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            for (int i = 0; generation_.load(std::memory_order_acquire) == seen; ++i) {
+                if ((i & 255) == 255 && std::chrono::steady_clock::now() > until) break;
+                Relax();
+            }
             std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 if (generation_.load(std::memory_order_acquire) == seen) {
+                    // Counted under the lock, so a picture handed out after this test finds us here.
                     sleeping_.fetch_add(1, std::memory_order_acq_rel);
                     wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
                     sleeping_.fetch_sub(1, std::memory_order_acq_rel);
@@ -301,8 +314,8 @@ private:
     const pid_t pid_ = ::getpid();
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::shared_ptr<Job> job_;
-    std::atomic<uint64_t> generation_{0};
+    std::shared_ptr<Job> job_;                // the latest picture's bands
+    std::atomic<uint64_t> generation_{0};     // counts pictures handed out; changed under mutex_
     std::atomic<int> sleeping_{0};
     bool quit_ = false;
 };
@@ -320,9 +333,9 @@ Hot float Spread(float p, float q, float r, float s) {
     return std::max(std::max(p, q), std::max(r, s)) - std::min(std::min(p, q), std::min(r, s));
 }
 
-Hot bool Alike(const Color& a, const Color& b, const Color& c, const Color& d) {
+Hot bool Alike(const Color& a, const Color& b, const Color& c, const Color& d, float flat) {
     return std::max(std::max(Spread(a.r, b.r, c.r, d.r), Spread(a.g, b.g, c.g, d.g)),
-                    std::max(Spread(a.b, b.b, c.b, d.b), Spread(a.a, b.a, c.a, d.a))) < kFlat;
+                    std::max(Spread(a.b, b.b, c.b, d.b), Spread(a.a, b.a, c.a, d.a))) < flat;
 }
 
 Hot Color Halfway(const Color& a, const Color& b) {
@@ -335,7 +348,8 @@ struct NoFinish {
 
 // Rows [y0, y1) of a w x h picture into `rgba`; y0 is even.
 template <class Shade, class Finish>
-void RasterRows(uint8_t* rgba, int w, int h, int y0, int y1, const Shade& shade, const Finish& finish) {
+void RasterRows(uint8_t* rgba, int w, int h, int y0, int y1, const Shade& shade, const Finish& finish,
+                float flat = kFlat) {
     const int cols = w / 2 + 1;  // grid samples on a row: x = 0, 2, ..., w (or w + 1 when w is odd)
     std::vector<Color> above(static_cast<size_t>(cols)), below(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) above[static_cast<size_t>(i)] = shade(2 * i, y0);
@@ -357,7 +371,7 @@ void RasterRows(uint8_t* rgba, int w, int h, int y0, int y1, const Shade& shade,
             const Color& c = below[static_cast<size_t>(i)];
             const Color& d = below[static_cast<size_t>(i) + 1];
             put(x, y, a);
-            if (Alike(a, b, c, d)) {
+            if (Alike(a, b, c, d, flat)) {
                 put(x + 1, y, Halfway(a, b));
                 put(x, y + 1, Halfway(a, c));
                 put(x + 1, y + 1, Halfway(Halfway(a, b), Halfway(c, d)));
@@ -388,6 +402,7 @@ engine::TexturePtr Draw(const std::string& name, int w, int h, F shade, Finish f
 // mapping of the engine's sphere mesh.
 
 constexpr int kBallDesigns = 13;
+constexpr float kNineBadge = 0.36f, kStarBadge = 0.34f;  // badge radii, radians
 constexpr int kBallTexW = 256, kBallTexH = 128;
 constexpr int kBallIcon = 96;
 
@@ -401,8 +416,7 @@ struct SpherePoint {
 
 // The classic eight-panel ball: two great circles (the planes x = 0 and y = 0) and two rings around
 // the x axis. `distance` is to the nearest seam, in radians; neighbouring panels have opposite parity.
-constexpr float kRingRadius = 0.87f;  // 50 degrees
-const float kRingCos = std::cos(kRingRadius), kRingSin = std::sin(kRingRadius);
+constexpr float kRingCos = 0.6427876f, kRingSin = 0.7660444f;  // the rings' radius: 50 degrees
 
 struct Seams {
     float distance = 0;
@@ -411,16 +425,10 @@ struct Seams {
 
 Hot Seams BallSeams(Vec3 p) {
     const float ax = std::fabs(p.x);
-    const float ring = std::fabs(ax - kRingCos) / kRingSin;
-    return Seams{std::min({ax, std::fabs(p.y), ring}), ((p.x > 0.0f) != (p.y > 0.0f)) != (ax > kRingCos)};
+    const float ring = std::fabs(ax - kRingCos) * (1.0f / kRingSin);
+    return Seams{std::min(std::min(ax, std::fabs(p.y)), ring), ((p.x > 0.0f) != (p.y > 0.0f)) != (ax > kRingCos)};
 }
 
-// Draws the seams of half width `w` in `color`, with the leather pressed in beside them.
-Hot void PaintSeams(Color& c, const Seams& s, float w, float aa, Color color, float groove = 0.22f) {
-    if (s.distance > w * 2.6f) return;  // most of the ball: nothing of a seam here
-    c = Scale(c, 1.0f - groove * (1.0f - Smooth(w, w * 2.6f, s.distance)));
-    Paint(c, color, Cover(s.distance - w, aa));
-}
 
 
 // Points spread evenly over the ball (a Fibonacci spiral), each with a frame for drawing a flat
@@ -508,23 +516,21 @@ float Nine(P2 q) {
     return std::min({ring, stem, tail}) - 0.085f;
 }
 
+// A design's surface under its seams. Kept apart from the seams so that the surface, smooth almost
+// everywhere, can be blended between samples, while the seams are drawn exactly on every texel.
 Color BallSurface(int design, const SpherePoint& s) {
     const Vec3 p = s.p;
     const float aa = s.aa;
-    const Seams seams = BallSeams(p);
-    constexpr float kSeamW = 0.028f;
-    const Color black = Rgb(0.07f, 0.05f, 0.04f);
+    const Seams seams = BallSeams(p);  // for the panels' colours; the seams themselves come later
     Color c;
     switch (design) {
         default:
         case 0: {  // Rookie: the classic orange ball
             c = Scale(Rgb(0.90f, 0.42f, 0.11f), 0.96f + 0.04f * p.y);
-            PaintSeams(c, seams, kSeamW, aa, black);
             return c;
         }
         case 1: {  // Street King: purple and gold panels
             c = seams.parity ? Rgb(0.42f, 0.17f, 0.66f) : Rgb(0.98f, 0.75f, 0.14f);
-            PaintSeams(c, seams, kSeamW, aa, black);
             return c;
         }
         case 2: {  // Blaze: flames licking up from the south over a dark red ball
@@ -543,7 +549,6 @@ Color BallSurface(int design, const SpherePoint& s) {
                                                                Rgb(0.95f, 0.30f, 0.05f), Rgb(0.85f, 0.12f, 0.04f)},
                                          1.0f + d / 0.6f);
             Paint(c, flame, Cover(d, aa));
-            PaintSeams(c, seams, kSeamW * 0.8f, aa, black, 0.1f);
             return c;
         }
         case 3: {  // Ocean: rolling waves of blue with white crests
@@ -553,12 +558,10 @@ Color BallSurface(int design, const SpherePoint& s) {
             const float aaF = aa / 0.36f * 1.3f;
             c = Mix(deep, wave, Cover(Band(t, 0.55f), aaF));
             Paint(c, Rgb(0.92f, 0.97f, 1.0f), Cover(std::fabs(t - 0.55f) - 0.05f, aaF));
-            PaintSeams(c, seams, kSeamW * 0.8f, aa, Rgb(0.90f, 0.95f, 1.0f), 0.1f);
             return c;
         }
         case 4: {  // Thunder: a yellow lightning bolt around a storm-dark ball
             c = Mix(Rgb(0.22f, 0.24f, 0.36f), Rgb(0.10f, 0.10f, 0.22f), 0.5f + 0.5f * p.y);
-            PaintSeams(c, seams, kSeamW, aa, Rgb(0.05f, 0.05f, 0.10f));
             const float x = s.lon * (7.0f / kTau) + 0.25f;
             const float tri = 4.0f * std::fabs(x - Floor(x) - 0.5f) - 1.0f;  // -1..1, 7 teeth
             const float amp = 0.26f, slope = amp * 4.0f * 7.0f / kTau;
@@ -574,7 +577,6 @@ Color BallSurface(int design, const SpherePoint& s) {
             const float marble = FastSin(6.0f * (p.x + 0.6f * p.y + 0.3f * p.z) + 3.0f * n);
             c = Mix(Rgb(0.02f, 0.33f, 0.24f), Rgb(0.05f, 0.62f, 0.42f), 0.5f + 0.5f * n);
             Paint(c, Rgb(0.70f, 0.96f, 0.84f), 0.75f * (1.0f - Smooth(0.0f, 0.2f, std::fabs(marble))));
-            PaintSeams(c, seams, kSeamW, aa, Rgb(0.90f, 0.74f, 0.30f), 0.12f);
             return c;
         }
         case 6: {  // Sunset: yellow sky fading through orange and pink to purple
@@ -586,12 +588,10 @@ Color BallSurface(int design, const SpherePoint& s) {
                 const float w = 0.1f + 0.25f * (-s.lat / (0.5f * kPi));
                 Paint(c, Rgb(0.30f, 0.08f, 0.35f), 0.55f * Cover(std::fabs(t - 0.5f) - w, aa / 0.16f));
             }
-            PaintSeams(c, seams, kSeamW, aa, Rgb(0.14f, 0.05f, 0.14f));
             return c;
         }
         case 7: {  // Frost: ice blue with white snowflakes and silver seams
             c = Mix(Rgb(0.56f, 0.76f, 0.95f), Rgb(0.80f, 0.92f, 1.0f), 0.5f + 0.5f * p.y);
-            PaintSeams(c, seams, kSeamW * 0.9f, aa, Rgb(0.42f, 0.56f, 0.76f), 0.1f);
             static const std::vector<Spot> flakes = Spots(16, 7u, 0.16f, 0.24f);
             P2 q;
             const Spot* spot = nullptr;
@@ -601,7 +601,6 @@ Color BallSurface(int design, const SpherePoint& s) {
         }
         case 8: {  // Midnight: a starry navy sky
             c = Mix(Rgb(0.03f, 0.05f, 0.18f), Rgb(0.09f, 0.05f, 0.24f), 0.5f + 0.5f * p.x);
-            PaintSeams(c, seams, kSeamW * 0.8f, aa, Rgb(0.24f, 0.30f, 0.55f), 0.1f);
             static const std::vector<Spot> stars = Spots(22, 8u, 0.05f, 0.11f);
             P2 q;
             const Spot* spot = nullptr;
@@ -613,13 +612,11 @@ Color BallSurface(int design, const SpherePoint& s) {
             const float env = 0.5f + 0.5f * FastSin(4.0f * s.lat + 0.8f * FastCos(2.0f * s.lon) + 0.6f);
             c = Mix(Rgb(0.55f, 0.36f, 0.07f), Rgb(1.0f, 0.83f, 0.36f), env);
             Paint(c, Rgb(1.0f, 0.97f, 0.80f), 0.6f * Smooth(0.88f, 1.0f, env));
-            PaintSeams(c, seams, kSeamW, aa, Rgb(0.36f, 0.22f, 0.04f), 0.15f);
             return c;
         }
         case 10: {  // Lucky Nine: emerald panels, white seams, a 9 in a white badge
             c = seams.parity ? Rgb(0.05f, 0.50f, 0.24f) : Rgb(0.10f, 0.62f, 0.30f);
-            PaintSeams(c, seams, kSeamW, aa, Rgb(0.96f, 0.97f, 0.94f), 0.12f);
-            constexpr float r = 0.36f;
+            constexpr float r = kNineBadge;
             P2 q;
             if (Badge(p, r, &q)) {
                 const float ra = aa / r, rad = Len(q.x, q.y);
@@ -644,13 +641,11 @@ Color BallSurface(int design, const SpherePoint& s) {
                 const float d = (p - centre.normalized()).length();
                 Paint(c, Rgb(1.0f, 1.0f, 0.95f), Cover(d - 0.027f - 0.012f * Unit(Mix32(h)), aa));
             }
-            PaintSeams(c, seams, kSeamW * 0.7f, aa, Rgb(0.70f, 0.60f, 0.98f), 0.05f);
             return c;
         }
         case 12: {  // Legend: black leather, gold seams, a gold star badge
             c = Rgb(0.08f, 0.08f, 0.09f);
-            PaintSeams(c, seams, kSeamW * 1.25f, aa, Rgb(0.96f, 0.76f, 0.26f), 0.0f);
-            constexpr float r = 0.34f;
+            constexpr float r = kStarBadge;
             P2 q;
             if (Badge(p, r, &q)) {
                 const float ra = aa / r, rad = Len(q.x, q.y);
@@ -666,6 +661,51 @@ Color BallSurface(int design, const SpherePoint& s) {
 int DesignOf(const std::string& name, int ballId) {
     if (ballId >= 0 && ballId < kBallDesigns) return ballId;
     return static_cast<int>(Hash(name) % kBallDesigns);
+}
+
+// Each design's seams: half width (radians), colour, how deep the leather beside them is pressed,
+// and the badge (radius round the z axis, 0 for none) they stop at.
+struct SeamStyle {
+    float width;
+    Color color;
+    float groove;
+    float badge;
+    float badgeCos = std::cos(badge), badgeSin = std::sin(badge);
+};
+
+const std::array<SeamStyle, kBallDesigns>& SeamStyles() {
+    constexpr float w = 0.028f;
+    const Color black = Rgb(0.07f, 0.05f, 0.04f);
+    static const std::array<SeamStyle, kBallDesigns> styles{{
+        {w, black, 0.22f, 0.0f},                                  // Rookie
+        {w, black, 0.22f, 0.0f},                                  // Street King
+        {w * 0.8f, black, 0.1f, 0.0f},                            // Blaze
+        {w * 0.8f, Rgb(0.90f, 0.95f, 1.0f), 0.1f, 0.0f},          // Ocean
+        {w, Rgb(0.05f, 0.05f, 0.10f), 0.22f, 0.0f},               // Thunder
+        {w, Rgb(0.90f, 0.74f, 0.30f), 0.12f, 0.0f},               // Jade
+        {w, Rgb(0.14f, 0.05f, 0.14f), 0.22f, 0.0f},               // Sunset
+        {w * 0.9f, Rgb(0.42f, 0.56f, 0.76f), 0.1f, 0.0f},         // Frost
+        {w * 0.8f, Rgb(0.24f, 0.30f, 0.55f), 0.1f, 0.0f},         // Midnight
+        {w, Rgb(0.36f, 0.22f, 0.04f), 0.15f, 0.0f},               // Golden
+        {w, Rgb(0.96f, 0.97f, 0.94f), 0.12f, kNineBadge},         // Lucky Nine
+        {w * 0.7f, Rgb(0.70f, 0.60f, 0.98f), 0.05f, 0.0f},        // Cosmic
+        {w * 1.25f, Rgb(0.96f, 0.76f, 0.26f), 0.0f, kStarBadge},  // Legend
+    }};
+    return styles;
+}
+
+// The seams of `design` over the colour at p, on every texel.
+Hot void PaintBallSeams(const SeamStyle& style, Vec3 p, float aa, Color& c) {
+    const Seams seams = BallSeams(p);
+    if (seams.distance > style.width * 2.6f) return;  // most of the ball: nothing of a seam here
+    float k = 1.0f;
+    if (style.badge > 0.0f) {  // the seams run under the badge: they stop at its edge
+        const float outside = (style.badgeCos - std::fabs(p.z)) / style.badgeSin;
+        k = Clamp01(0.5f + outside / aa);
+        if (k <= 0.0f) return;
+    }
+    c = Scale(c, 1.0f - k * style.groove * (1.0f - Smooth(style.width, style.width * 2.6f, seams.distance)));
+    Paint(c, style.color, k * Cover(seams.distance - style.width, aa));
 }
 
 // How pebbled each design's leather is (the metal, marble and space balls are smooth).
@@ -704,13 +744,6 @@ private:
             cosLat_[y] = std::cos(lat_[y]);
             sinLat_[y] = std::sin(lat_[y]);
         }
-        // The leather's pebbles: a little lighter or darker in cells about a degree wide.
-        grain_.resize(static_cast<size_t>(kBallTexW) * kBallTexH);
-        Painters::Get().ForRows(kBallTexH, [this](int y0, int y1) {
-            for (int y = y0; y < y1; ++y)
-                for (int x = 0; x < kBallTexW; ++x)
-                    grain_[static_cast<size_t>(y) * kBallTexW + static_cast<size_t>(x)] = Grain(Direction(x, y)) - 0.5f;
-        });
         for (BallSheet& sheet : sheets_) sheet.rgba.resize(static_cast<size_t>(kBallTexW) * kBallTexH * 4);
         Painters::Get().ForRows(kBallDesigns * kBallTexH, [this](int y0, int y1) {
             // Rows of the stacked sheets; a band may span two designs (or all of them, painting alone).
@@ -728,9 +761,10 @@ private:
         return Vec3{cosLat_[j] * sinLon_[i], sinLat_[j], -cosLat_[j] * cosLon_[i]};
     }
 
-    static float Grain(Vec3 p) {
-        const auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(Floor(v * 70.0f)) + 4096); };
-        return Unit(Mix32(cell(p.x) * 73856093u ^ cell(p.y) * 19349663u ^ cell(p.z) * 83492791u));
+    // The leather's pebbles: each texel (about a degree and a half of the ball) a little lighter or
+    // darker, -0.5..0.5.
+    static float Grain(int x, int y) {
+        return Unit(Mix32(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u)) - 0.5f;
     }
 
     void Render(int design, int y0, int y1) {
@@ -744,17 +778,19 @@ private:
             return BallSurface(design, s);
         };
         const float grain = kBallGrain[static_cast<size_t>(design)];
+        const SeamStyle& seams = SeamStyles()[static_cast<size_t>(design)];
         const auto finish = [&](int x, int y, Color& c) {
-            c = Scale(c, 1.0f + grain * grain_[static_cast<size_t>(y) * kBallTexW + static_cast<size_t>(x)]);
+            PaintBallSeams(seams, Direction(x, y), kPi / kBallTexH, c);
+            if (grain > 0.0f) c = Scale(c, 1.0f + grain * Grain(x, y));
             c.a = 1.0f;
         };
-        RasterRows(sheets_[static_cast<size_t>(design)].rgba.data(), kBallTexW, kBallTexH, y0, y1, shade, finish);
+        // Under the seams a ball is smooth: steeper shading still blends true over two texels.
+        RasterRows(sheets_[static_cast<size_t>(design)].rgba.data(), kBallTexW, kBallTexH, y0, y1, shade, finish, kFlat * 2.0f);
     }
 
     std::array<BallSheet, kBallDesigns> sheets_;
     std::array<float, kBallTexW + 1> lon_{}, cosLon_{}, sinLon_{};
     std::array<float, kBallTexH + 1> lat_{}, cosLat_{}, sinLat_{};
-    std::vector<float> grain_;  // -0.5..0.5 per texel
 };
 
 // How the icon sees the ball: for every icon pixel, the four texels of the design it shows with their
@@ -820,7 +856,7 @@ const BallSheet& SheetOf(int design) { return BallSheets::Of(design); }
 // ---------------------------------------------------------------------------------------------
 // Courts: a place behind a court with a hoop, in a 16:10 picture.
 
-constexpr int kCourtW = 200, kCourtH = 125;
+constexpr int kCourtW = 160, kCourtH = 100;
 // Courts are laid out on a 240 x 150 drawing and scaled to the picture; edges ramp over one pixel.
 constexpr float kCourtDrawW = 240.0f, kCourtDrawH = 150.0f;
 constexpr float kCourtScale = kCourtDrawW / kCourtW;
@@ -1244,7 +1280,7 @@ Color ShadeAvatar(P2 px, const AvatarLook& a) {
 // Interface shapes and bags.
 
 constexpr int kPanelSize = 64;
-constexpr int kBag = 128;
+constexpr int kBag = 96;
 
 // Shapes drawn once per colour: panels and circles are asked for by every screen.
 std::mutex gCacheMutex;
@@ -1379,7 +1415,7 @@ engine::SpritePtr TitlePicture(const std::string& name, int courtId) {
     const Color dark = Scale(base, 0.6f);
     // Laid out on a 224 x 56 drawing, scaled to the picture.
     constexpr float w = 224.0f, h = 56.0f;
-    constexpr int kW = 192, kH = 48;
+    constexpr int kW = 160, kH = 40;
     constexpr float scale = w / kW, aa = scale;
     auto tex = Draw(name, kW, kH, [&](P2 px) {
         const P2 p{px.x * scale, px.y * scale};

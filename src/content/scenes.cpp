@@ -181,7 +181,8 @@ void BuildPreloader(engine::Engine& e, const GameContent& c) {
     engine::GameObject* logo = MakeUi(e, "LogoImage", ui, {0, 0}, {320, 160});
     AddImage(logo, Color::white(), CirclePicture("Logo", kOrange));
     AddText(MakeFill(e, "Title", logo), "HOOPS", 56);
-    engine::GameObject* indicator = MakeUi(e, "LoadingIndicator", ui, {0, -260}, {80, 80});
+    // Above the logo, which drops to the foot of the screen (a world height of 80) before the first scene.
+    engine::GameObject* indicator = MakeUi(e, "LoadingIndicator", ui, {0, 200}, {80, 80});
     AddImage(indicator, Color{1, 1, 1, 0.3f}, CirclePicture("LoadingBack", Color::white()));
     engine::GameObject* rays = MakeUi(e, "Rays", indicator, {0, 0}, {80, 80});
     AddImage(rays, kOrange);

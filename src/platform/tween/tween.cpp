@@ -7,6 +7,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_space.h"
 
 namespace engine {
 
@@ -325,6 +327,22 @@ Tween Tweens::Move(GameObject* target, Vec3 worldEnd, float duration) {
 }
 
 Tween Tweens::MoveY(GameObject* target, float worldY, float duration) {
+    // A UI object is laid out by its anchoredPosition, not its Transform: its world height is its
+    // pivot's height on the screen in pixels (the world units of a screen-space canvas), moved by
+    // shifting the anchored position in the parent's units.
+    if (target && target->GetComponent<RectTransform>()) {
+        return To(
+            TokenOf(target), [target] { return UiSpaceOf(target).origin.y; },
+            [target](float y) {
+                auto* rt = target->GetComponent<RectTransform>();
+                if (!rt) return;
+                const float ownScale = target->transform().localScale.y;
+                const float parentScale = ownScale != 0 ? UiSpaceOf(target).scale.y / ownScale : 0.0f;
+                if (!(std::fabs(parentScale) > 1e-9f)) return;
+                rt->anchoredPosition.y += (y - UiSpaceOf(target).origin.y) / parentScale;
+            },
+            worldY, duration);
+    }
     return To(
         TokenOf(target), [target] { return target->transform().position().y; },
         [target](float y) {
