@@ -8,11 +8,11 @@ hoops=${1:?usage: launch.sh PATH/TO/hoops [RUNS]}
 runs=${2:-11}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hoops-launch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$hoops" --data-dir "$work/warm" --log /dev/null >/dev/null
+"$hoops" --headless --data-dir "$work/warm" --log /dev/null >/dev/null
 times=()
 for i in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$hoops" --data-dir "$work/run$i" --log /dev/null >/dev/null
+  "$hoops" --headless --data-dir "$work/run$i" --log /dev/null >/dev/null
   end=$(date +%s%N)
   times+=($(( (end - start) / 1000 )))
 done

@@ -4,7 +4,8 @@
 // glFinish. Between iterations the game runs a frame outside the timing, so the rival throws, the net
 // swings and the effects play as in a match.
 //
-// The argument is the court's row; BM_CourtFrame/4 is a beach, /7 the arena.
+// The argument is the court's row; /4 is a beach, /7 the arena. BM_CourtFrame times the drawing
+// alone, BM_MatchFrame the whole frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -109,5 +110,22 @@ void BM_CourtFrame(benchmark::State& state) {
     state.counters["draw_calls"] = game.stats().drawCalls;
 }
 BENCHMARK(BM_CourtFrame)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole frame of a match as a window runs it: the game's frame (input, physics with the net,
+// the rival, the updates, the tweens) and then the drawing, to the finished picture.
+void BM_MatchFrame(benchmark::State& state) {
+    CourtGame game;
+    const std::string error = game.Open(static_cast<int>(state.range(0)));
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        game.Step();
+        game.Draw();
+    }
+    state.counters["draw_calls"] = game.stats().drawCalls;
+}
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
