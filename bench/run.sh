@@ -6,7 +6,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$repo/build/release"
-for b in json_bench store_bench game_state_bench physics_bench; do
+for b in json_bench store_bench game_state_bench physics_bench render_bench; do
   "$build/bench/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.2 2>/dev/null | grep -E "median|^BM_" || true
 done
@@ -18,3 +18,18 @@ start=$(date +%s%N)
 end=$(date +%s%N)
 rm -rf "$work"
 echo "60 s match, whole process: $(( (end - start) / 1000000 )) ms"
+# The window on SDL's offscreen driver (no display needed): process start to the first drawn frame
+# and out again, after a warm-up run that fills Mesa's shader cache; and the peak memory of 15 s of
+# play at 720x1280.
+win=$(mktemp -d "${TMPDIR:-/tmp}/hoops-window.XXXXXX")
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+"$build/app/hoops" --frames 1 --data-dir "$win/warm" --log /dev/null >/dev/null
+start=$(date +%s%N)
+"$build/app/hoops" --frames 1 --data-dir "$win/first" --log /dev/null >/dev/null
+end=$(date +%s%N)
+echo "window, start to first drawn frame and exit: $(( (end - start) / 1000000 )) ms"
+if command -v /usr/bin/time >/dev/null; then
+  /usr/bin/time -f "window, 900 frames at 720x1280: peak %M KiB" \
+    "$build/app/hoops" --frames 900 --screen 720x1280 --data-dir "$win/play" --log /dev/null >/dev/null
+fi
+rm -rf "$win"
