@@ -46,12 +46,17 @@ PlayerSide PlayerPanel(engine::Engine& e, engine::GameObject* parent, bool playe
     return side;
 }
 
-engine::ParticleSystem* Particles(engine::GameObject* obj, bool playOnAwake, int burst) {
+engine::ParticleSystem* Particles(engine::GameObject* obj, bool playOnAwake, int burst, engine::Color color) {
     auto* ps = obj->AddComponent<engine::ParticleSystem>();
     ps->playOnAwake = playOnAwake;
     ps->looping = false;
     ps->duration = 1.5f;
     ps->burstCount = burst;
+    ps->startColor = color;
+    ps->startSize = 0.14f;
+    ps->startSpeed = 1.4f;
+    ps->startLifetime = 1.2f;
+    ps->gravityModifier = 0.15f;
     return ps;
 }
 
@@ -80,7 +85,7 @@ void BuildGameOverScene(engine::Engine& e) {
     // The winner's label and effect; the controller moves both to the winner's side.
     auto* winnerText = AddText(MakeUi(e, "WinnerText", root, {-112, -80}, {160, 40}), "WINNER", 28, kYellow);
     engine::GameObject* winnerEffect = MakeUi(e, "WinnerEffect", root, {-112, 0}, {160, 160});
-    Particles(winnerEffect, true, 40);
+    Particles(winnerEffect, true, 40, Color{1.0f, 0.85f, 0.25f, 1.0f});  // golden sparkles
     winnerEffect->SetActive(false);
 
     // The prize: its caption and amount appear with the money particles.
@@ -91,7 +96,7 @@ void BuildGameOverScene(engine::Engine& e) {
     AddText(caption, "PRIZE", 20);
     caption->SetActive(false);
     auto* awards = AddText(MakeUi(e, "Awards", prizePanel, {0, -15}, {180, 44}), "", 30, kYellow);
-    Particles(e.CreateObject("MoneyParticle", awards->gameObject()), false, 30);
+    Particles(e.CreateObject("MoneyParticle", awards->gameObject()), false, 30, Color{0.45f, 0.95f, 0.35f, 1.0f});
     awards->gameObject()->SetActive(false);
 
     engine::GameObject* trophies = MakeUi(e, "TrophyPanel", root, {0, -215}, {260, 50});

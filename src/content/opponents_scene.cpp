@@ -3,6 +3,8 @@
 // "BlackEffect").
 #include "content/opponents_scene.h"
 
+#include <string>
+
 #include "content/pictures.h"
 #include "content/ui_builders.h"
 #include "match/opponent_manager.h"
@@ -60,7 +62,15 @@ void BuildOpponentsScene(engine::Engine& e) {
     engine::GameObject* mask = MakeUi(e, "Mask", rivalPanel, {0, 25}, kPhotoSize);
     mask->AddComponent<engine::RectMask2D>();
     AddImage(mask, Color{0.05f, 0.07f, 0.14f});
-    AddImage(MakeUi(e, "Image", mask, {0, 0}, kStripSize), Color::white(), AvatarPicture("SearchStrip", 9));
+    // The strip itself is a clear column; the faces on it are its children, so they run with it.
+    engine::GameObject* strip = MakeUi(e, "Image", mask, {0, 0}, kStripSize);
+    AddImage(strip, Color{1, 1, 1, 0})->raycastTarget = false;
+    const int faces = static_cast<int>(kStripSize.y / kPhotoSize.y);
+    for (int i = 0; i < faces; ++i) {
+        const float y = kStripSize.y / 2 - kPhotoSize.y * (static_cast<float>(i) + 0.5f);
+        AddImage(MakeUi(e, "Face", strip, {0, y}, {kPhotoSize.x - 8, kPhotoSize.y - 8}), Color::white(),
+                 AvatarPicture("SearchFace" + std::to_string(i % 10), i % 10));
+    }
 
     engine::GameObject* prizePanel = MakeUi(e, "PrizePanel", root, {0, -100}, {240, 90});
     Rect(prizePanel)->pivot = {0.5f, 1.0f};

@@ -1,9 +1,11 @@
 #include "platform/render/ui_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/anim/particle_system.h"
 #include "platform/render/gl_textures.h"
 #include "platform/render/render_service.h"
 #include "platform/render/text_cache.h"
@@ -24,6 +26,30 @@ namespace {
 
 // How much a held button's image darkens: the usual pressed tint of a phone UI toolkit.
 constexpr float kPressedTint = 200.0f / 255.0f;
+
+// A particle system on the UI (a winner's sparkle, a burst of coins) simulates in world units from
+// its object's transform; on a canvas one world unit is drawn as this many layout units, so its
+// speeds and sizes read as they would on a court a few metres away.
+constexpr float kUiUnitsPerWorldUnit = 100.0f;
+
+// A white disc fading to transparent at its rim.
+TexturePtr MakeSpark() {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>();
+    t->name = "UiSpark";
+    t->width = t->height = kSize;
+    t->rgba.resize(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = d >= 1 ? 0.0f : (1 - d) * (1 - d);
+            uint8_t* px = &t->rgba[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    return t;
+}
 
 template <class T>
 T* Enabled(const GameObject* obj) {
@@ -101,7 +127,9 @@ void UiPass::Walk(GameObject* obj, bool canvasRoot, float canvasScale, FrameStat
     const Text* text = rt || canvasRoot ? Enabled<Text>(obj) : nullptr;
     const Mask* mask = rt ? Enabled<Mask>(obj) : nullptr;
     const bool clips = mask || (rt && Enabled<RectMask2D>(obj));
+    const ParticleSystem* particles = Enabled<ParticleSystem>(obj);
     const UiClip outer = batch_->clip();
+    if (particles && particles->particleCount() > 0) DrawParticles(*particles, UiSpaceOf(obj));
     if (image || text || clips) {
         const UiSpace space = UiSpaceOf(obj);
         const Rect screen = space.Screen();
@@ -116,6 +144,27 @@ void UiPass::Walk(GameObject* obj, bool canvasRoot, float canvasScale, FrameStat
     }
     for (GameObject* child : obj->transform().children()) Walk(child, false, canvasScale, stats);
     batch_->SetClip(outer);
+}
+
+void UiPass::DrawParticles(const ParticleSystem& particles, const UiSpace& space) {
+    if (!spark_) spark_ = MakeSpark();
+    const GLuint texture = textures_.Get(spark_);
+    const Vec3 emitter = particles.transform().position();
+    const Vec2 perWorld = space.scale * kUiUnitsPerWorldUnit;
+    const float half = particles.startSize * kUiUnitsPerWorldUnit * 0.5f;
+    for (const Particle& p : particles.particles()) {
+        const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        Color c = particles.startColor;
+        c.a *= 1.0f - life;  // fades out over its life
+        const Vec3 d = p.position - emitter;
+        const Vec2 at{space.origin.x + d.x * perWorld.x, space.origin.y + d.y * perWorld.y};
+        const Rect r{at.x - half * space.scale.x, at.y - half * space.scale.y, 2 * half * space.scale.x,
+                     2 * half * space.scale.y};
+        if (!Meets(r, batch_->clip())) continue;
+        const size_t first = batch_->vertices().size();
+        AppendImage(r, SpriteUv(nullptr), ToRgba(c), UiFill{}, batch_->vertices());
+        batch_->Add(texture, first, false);
+    }
 }
 
 void UiPass::DrawImage(const Image& image, const Rect& screen, Vec2 pivot) {

@@ -31,6 +31,7 @@ class GameObject;
 class Image;
 class Log;
 class GlTextures;
+class ParticleSystem;
 class Text;
 class TextCache;
 class TextFonts;
@@ -55,6 +56,7 @@ class UiPass {
     void DrawImage(const Image& image, const Rect& screen, Vec2 pivot);
     void DrawText(const Text& text, const UiSpace& space, const Rect& screen, float canvasScale,
                   FrameStats& stats);
+    void DrawParticles(const ParticleSystem& particles, const UiSpace& space);
     // Whether every texel of the texture the GPU will use for it has alpha 1 (scanned once a version).
     bool Opaque(const TexturePtr& texture);
 
@@ -64,6 +66,7 @@ class UiPass {
     std::unique_ptr<UiBatch> batch_;
     std::vector<Canvas*> canvases_;
     const Image* pressedImage_ = nullptr;
+    TexturePtr spark_;  // the soft round picture of a UI particle
     struct Opacity {
         std::weak_ptr<Texture> source;
         uint64_t version = 0;
