@@ -21,7 +21,6 @@
 namespace {
 
 engine::GameObject* ParentOf(const engine::Component* c) { return c ? c->transform().parent() : nullptr; }
-engine::RectTransform* RectOf(engine::GameObject* obj) { return obj ? obj->GetComponent<engine::RectTransform>() : nullptr; }
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) label->text = text;
@@ -188,21 +187,9 @@ void GameOverController::CountMatch(int32_t playerScore) {
 }
 
 void GameOverController::SlidePanelsIn() {
-    auto& eng = engine();
-    engine::GameObject* playerPanel = ParentOf(UserPhoto.get());
-    engine::GameObject* rivalPanel = ParentOf(RivalPhoto.get());
-    engine::GameObject* prizePanel = PrizePanel();
-    const int halfWidth = screen_layout::HalfScreenWidth(eng), halfHeight = screen_layout::HalfScreenHeight(eng);
-    screen_layout::SetLocalX(playerPanel, static_cast<float>(-halfWidth));
-    screen_layout::SetLocalX(rivalPanel, static_cast<float>(halfWidth));
-    screen_layout::SetLocalY(prizePanel, static_cast<float>(-halfHeight));
-    auto* tweens = eng.Get<engine::Tweens>();
-    if (!tweens) return;
-    if (auto* rt = RectOf(playerPanel)) engine::AnchorPosMoveX(*tweens, rt, -40, 0.3f);
-    if (auto* rt = RectOf(rivalPanel)) engine::AnchorPosMoveX(*tweens, rt, 40, 0.3f);
     // The prize panel is placed again by the result (ApplyResult) in this same pass; a tween reads
     // its start when it starts, so where the panel ends up follows from its anchors.
-    if (auto* rt = RectOf(prizePanel)) engine::AnchorPosMoveY(*tweens, rt, -100, 0.3f);
+    screen_layout::SlidePanelsIn(engine(), ParentOf(UserPhoto.get()), ParentOf(RivalPhoto.get()), PrizePanel(), 40, 0.3f);
 }
 
 void GameOverController::ApplyResult(int32_t playerScore) {

@@ -86,6 +86,19 @@ engine::Image* BlackEffectOf(const engine::RectTransform* canvas) {
     return obj ? obj->GetComponent<engine::Image>() : nullptr;
 }
 
+void SlidePanelsIn(engine::Engine& engine, engine::GameObject* playerPanel, engine::GameObject* rivalPanel,
+                   engine::GameObject* prizePanel, float sideX, float seconds) {
+    const int halfWidth = HalfScreenWidth(engine), halfHeight = HalfScreenHeight(engine);
+    SetLocalX(playerPanel, static_cast<float>(-halfWidth));
+    SetLocalX(rivalPanel, static_cast<float>(halfWidth));
+    SetLocalY(prizePanel, static_cast<float>(-halfHeight));
+    auto* tweens = engine.Get<engine::Tweens>();
+    if (!tweens) return;
+    if (auto* rt = RectOf(playerPanel)) engine::AnchorPosMoveX(*tweens, rt, -sideX, seconds);
+    if (auto* rt = RectOf(rivalPanel)) engine::AnchorPosMoveX(*tweens, rt, sideX, seconds);
+    if (auto* rt = RectOf(prizePanel)) engine::AnchorPosMoveY(*tweens, rt, -100, seconds);
+}
+
 }  // namespace screen_layout
 
 namespace {
@@ -130,18 +143,7 @@ void OpponentManager::Start() {
     if (Awards) Awards->text = std::to_string(2 * static_cast<int64_t>(court.entryFee)) + "\n\r";
 
     // 5. The panels slide in from off-screen.
-    engine::GameObject* playerPanel = ParentOf(UserPhoto.get());
-    engine::GameObject* rivalPanel = ParentOf(RivalPhoto.get());
-    engine::GameObject* prizePanel = PrizePanel();
-    const int halfWidth = screen_layout::HalfScreenWidth(eng), halfHeight = screen_layout::HalfScreenHeight(eng);
-    screen_layout::SetLocalX(playerPanel, static_cast<float>(-halfWidth));
-    screen_layout::SetLocalX(rivalPanel, static_cast<float>(halfWidth));
-    screen_layout::SetLocalY(prizePanel, static_cast<float>(-halfHeight));
-    if (tweens) {
-        if (auto* rt = screen_layout::RectOf(playerPanel)) engine::AnchorPosMoveX(*tweens, rt, -20, 0.25f);
-        if (auto* rt = screen_layout::RectOf(rivalPanel)) engine::AnchorPosMoveX(*tweens, rt, 20, 0.25f);
-        if (auto* rt = screen_layout::RectOf(prizePanel)) engine::AnchorPosMoveY(*tweens, rt, -100, 0.25f);
-    }
+    screen_layout::SlidePanelsIn(eng, ParentOf(UserPhoto.get()), ParentOf(RivalPhoto.get()), PrizePanel(), 20, 0.25f);
 
     // 6. The player: the social identity when there is one.
     if (!Modules::myFBId.empty()) {
@@ -181,7 +183,7 @@ void OpponentManager::Start() {
     }
 
     // 12. A cup match has no prize of its own.
-    if (Modules::isInTournament && prizePanel) prizePanel->SetActive(false);
+    if (engine::GameObject* prizePanel = PrizePanel(); Modules::isInTournament && prizePanel) prizePanel->SetActive(false);
 }
 
 void OpponentManager::PlayFindingSound() {

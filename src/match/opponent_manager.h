@@ -105,4 +105,9 @@ int HalfScreenHeight(const engine::Engine& engine);
 // The image the screens fade in: the child "BlackEffect" of the canvas, directly or under the
 // canvas's content holder.
 engine::Image* BlackEffectOf(const engine::RectTransform* canvas);
+// Both screens' entrance: the player's panel put half a screen to the left, the rival's half a
+// screen to the right, the prize panel half a screen down; then they move in `seconds` to anchored
+// x -sideX and +sideX and anchored y -100.
+void SlidePanelsIn(engine::Engine& engine, engine::GameObject* playerPanel, engine::GameObject* rivalPanel,
+                   engine::GameObject* prizePanel, float sideX, float seconds);
 }  // namespace screen_layout
