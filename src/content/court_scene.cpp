@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/court_walkers.h"
+#include "content/paint.h"
 #include "content/pictures.h"
 #include "content/ui_builders.h"
 #include "game_state/internet_error.h"
@@ -140,23 +141,7 @@ template <class F>
 engine::TexturePtr Painted(const std::string& name, int w, int h, F shade) {
     static std::map<std::string, engine::TexturePtr> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto t = std::make_shared<engine::Texture>();
-    t->name = name;
-    t->width = w;
-    t->height = h;
-    t->rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Color c = shade(x, y);
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            t->rgba[i] = to8(c.r);
-            t->rgba[i + 1] = to8(c.g);
-            t->rgba[i + 2] = to8(c.b);
-            t->rgba[i + 3] = to8(c.a);
-        }
-    cache.emplace(name, t);
-    return t;
+    return cache.emplace(name, content::PaintPixels(name, w, h, shade)).first->second;
 }
 
 // The half court painted on the floor: 16 m across (x -8..8) and 15 m deep (z 2.5 down to -12.5), the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/paint.h"
 #include "content/pictures.h"
 #include "game_state/canvas_helper.h"
 #include "platform/ui/canvas_scaler.h"
@@ -16,23 +17,9 @@ using engine::Color;
 // Draws a texture by calling `shade(u, v)` (0..1, v down) for every pixel.
 template <class F>
 engine::TexturePtr Paint(const std::string& name, int w, int h, F shade) {
-    auto t = std::make_shared<engine::Texture>();
-    t->name = name;
-    t->width = w;
-    t->height = h;
-    t->rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Color c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                  (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            t->rgba[i] = to8(c.r);
-            t->rgba[i + 1] = to8(c.g);
-            t->rgba[i + 2] = to8(c.b);
-            t->rgba[i + 3] = to8(c.a);
-        }
-    return t;
+    return content::PaintPixels(name, w, h, [&](int x, int y) {
+        return shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w), (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+    });
 }
 
 }  // namespace
