@@ -1,7 +1,8 @@
 // Every picture of the game, drawn in code. Shapes are signed distance functions (negative inside) and
-// each pixel takes the share of a shape its distance says it covers, so edges are smooth with one
-// sample per pixel. Designs take their colours and placements from fixed tables and from a hash of
-// the picture's name, never from a random stream, so a name always gives the same pixels.
+// each pixel takes the share of a shape its distance says it covers, so edges are smooth without
+// supersampling. Designs take their colours and placements from fixed tables, from the picture's
+// index and, outside the known families, from a hash of its name; never from a random stream, so the
+// same arguments always give the same pixels.
 #include "content/pictures.h"
 
 #include <unistd.h>
@@ -196,14 +197,6 @@ engine::TexturePtr NewTexture(const std::string& name, int w, int h) {
 
 Hot uint8_t To8(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
 
-Hot void Put(engine::Texture& t, int x, int y, Color c) {
-    uint8_t* px = t.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
-    px[0] = To8(c.r);
-    px[1] = To8(c.g);
-    px[2] = To8(c.b);
-    px[3] = To8(c.a);
-}
-
 // A launch draws about a million pixels in a burst of small pictures; alone on the main thread that
 // would hold the start-up for longer than everything else it does. Each picture is therefore split
 // into bands of rows shared with a few painter threads. After a band a painter watches for the next
@@ -212,16 +205,18 @@ Hot void Put(engine::Texture& t, int x, int y, Color c) {
 // the result.
 class Painters {
 public:
+    // Made on first use and never destroyed: the painters sleep through the process's exit (joining
+    // them there would wait on threads a forked child does not even have).
     static Painters& Get() {
-        static Painters painters;
-        return painters;
+        static Painters* const painters = new Painters();
+        return *painters;
     }
 
     // Calls rows(y0, y1) over [0, height) in bands, on this thread and the painters; returns when
     // every band is done.
     void ForRows(int height, const std::function<void(int, int)>& rows) {
         // A forked child has none of the painters (they stayed in the parent): it paints alone.
-        if (threads_.empty() || ::getpid() != pid_ || height < 2 * kBand) {
+        if (painters_ == 0 || ::getpid() != pid_ || height < 2 * kBand) {
             rows(0, height);
             return;
         }
@@ -241,7 +236,7 @@ public:
 
 private:
     static constexpr int kBand = 8;  // even: the raster works on pairs of rows
-    static constexpr auto kWatch = std::chrono::microseconds(300);
+    static constexpr auto kWatch = std::chrono::microseconds(100);
 
     struct Job {
         const std::function<void(int, int)>* rows = nullptr;  // valid while bands remain undone
@@ -253,17 +248,9 @@ private:
 
     Painters() {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0u;
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
-    }
-    ~Painters() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-            generation_.fetch_add(1, std::memory_order_release);
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        const unsigned count = cores > 1 ? std::min(cores - 1, 11u) : 0u;
+        for (unsigned i = 0; i < count; ++i) std::thread([this] { Loop(); }).detach();
+        painters_ = static_cast<int>(count);
     }
 
     // A pause for a waiting loop that keeps the core's other thread and the memory bus free.
@@ -302,7 +289,6 @@ private:
                     wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
                     sleeping_.fetch_sub(1, std::memory_order_acq_rel);
                 }
-                if (quit_) return;
                 seen = generation_.load(std::memory_order_acquire);
                 job = job_;
             }
@@ -310,14 +296,75 @@ private:
         }
     }
 
-    std::vector<std::thread> threads_;
+    int painters_ = 0;
     const pid_t pid_ = ::getpid();
     std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<Job> job_;                // the latest picture's bands
     std::atomic<uint64_t> generation_{0};     // counts pictures handed out; changed under mutex_
     std::atomic<int> sleeping_{0};
-    bool quit_ = false;
+};
+
+// Pictures drawn once and kept, for callers that all want the same pixels under their own names: the
+// first caller gets the drawn texture itself, later ones a copy (a texture is cheap to copy and costly
+// to draw, and every fresh buffer costs page faults on the thread that first writes it).
+class Keepsake {
+public:
+    explicit Keepsake(engine::TexturePtr texture) : texture_(std::move(texture)) {}
+    const engine::Texture& pixels() const { return *texture_; }
+    engine::TexturePtr Take(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!given_) {
+            given_ = true;
+            texture_->name = name;
+            return texture_;
+        }
+        auto copy = std::make_shared<engine::Texture>(*texture_);
+        copy->name = name;
+        copy->version = 0;
+        return copy;
+    }
+
+private:
+    engine::TexturePtr texture_;
+    std::mutex mutex_;
+    bool given_ = false;
+};
+
+// Runs item(i) for i in [0, count) on the painters, a band of rows per item.
+template <class F>
+void ForItems(int count, const F& item) {
+    // A band of rows per item: the painters hand out bands.
+    constexpr int kRowsPerItem = 8;
+    Painters::Get().ForRows(count * kRowsPerItem, [&](int y0, int y1) {
+        for (int i = (y0 + kRowsPerItem - 1) / kRowsPerItem; i * kRowsPerItem < y1; ++i) item(i);
+    });
+}
+
+// A family of pictures whose pixels follow from their index alone (the courts of the table, the
+// avatars of the fake players, the bags): the first one asked for draws the whole family in one
+// burst, which keeps all the painters busy instead of waking them for each small picture.
+class PictureSet {
+public:
+    // rows(item, rgba, y0, y1) draws rows [y0, y1) of the item-th picture (y0 even).
+    using Rows = std::function<void(int item, uint8_t* rgba, int y0, int y1)>;
+
+    PictureSet(int count, int w, int h, const Rows& rows) {
+        std::vector<engine::TexturePtr> textures(static_cast<size_t>(count));
+        ForItems(count, [&](int i) { textures[static_cast<size_t>(i)] = NewTexture("", w, h); });
+        Painters::Get().ForRows(count * h, [&](int y0, int y1) {
+            for (int y = y0; y < y1;) {  // a band may run from one picture into the next
+                const int item = y / h, base = item * h, end = std::min(y1, base + h);
+                rows(item, textures[static_cast<size_t>(item)]->rgba.data(), y - base, end - base);
+                y = end;
+            }
+        });
+        for (auto& t : textures) pictures_.push_back(std::make_unique<Keepsake>(std::move(t)));
+    }
+    engine::TexturePtr Take(int item, const std::string& name) { return pictures_[static_cast<size_t>(item)]->Take(name); }
+
+private:
+    std::vector<std::unique_ptr<Keepsake>> pictures_;
 };
 
 // Most of a picture is flat or gently shaded; its detail is in edges a few pixels wide. So the shading
@@ -403,6 +450,7 @@ engine::TexturePtr Draw(const std::string& name, int w, int h, F shade, Finish f
 
 constexpr int kBallDesigns = 13;
 constexpr float kNineBadge = 0.36f, kStarBadge = 0.34f;  // badge radii, radians
+constexpr float kBoltTeeth = 5.0f, kBoltHeight = 0.34f;  // Thunder's zigzag round the ball
 constexpr int kBallTexW = 256, kBallTexH = 128;
 constexpr int kBallIcon = 96;
 
@@ -498,8 +546,8 @@ float Swirl(Vec3 p, float phase) {
            0.25f * FastSin(7.7f * p.z + 6.1f * p.x + 2.3f) + 0.15f * FastSin(11.0f * p.x - 9.0f * p.y + 13.0f * p.z);
 }
 
-// A badge at the two ends of the z axis (the crossing of the great circles): a disc of radius `r`
-// with a ring; `inside` receives the local position (units of r) when p is on a badge.
+// A badge at the two ends of the z axis (the crossing of the great circles), of radius `r`: true
+// when p is on or near one, with p's position on it in `q` (units of r, y down).
 bool Badge(Vec3 p, float r, P2* q) {
     if (std::fabs(p.z) < std::cos(r * 1.4f)) return false;
     const float s = p.z > 0.0f ? 1.0f : -1.0f;
@@ -516,25 +564,19 @@ float Nine(P2 q) {
     return std::min({ring, stem, tail}) - 0.085f;
 }
 
-// A design's surface under its seams. Kept apart from the seams so that the surface, smooth almost
-// everywhere, can be blended between samples, while the seams are drawn exactly on every texel.
-Color BallSurface(int design, const SpherePoint& s) {
+// A design in three layers. The base is smooth (gradients, broad shapes whose edges may soften over
+// a couple of texels): it is shaded on every second texel and blended between. The detail (thin lines,
+// small stars, badges: what a blend would break up) and the seams are drawn exactly on every texel.
+Color BallBase(int design, const SpherePoint& s) {
     const Vec3 p = s.p;
-    const float aa = s.aa;
-    const Seams seams = BallSeams(p);  // for the panels' colours; the seams themselves come later
-    Color c;
     switch (design) {
         default:
-        case 0: {  // Rookie: the classic orange ball
-            c = Scale(Rgb(0.90f, 0.42f, 0.11f), 0.96f + 0.04f * p.y);
-            return c;
-        }
-        case 1: {  // Street King: purple and gold panels
-            c = seams.parity ? Rgb(0.42f, 0.17f, 0.66f) : Rgb(0.98f, 0.75f, 0.14f);
-            return c;
-        }
+        case 0:  // Rookie: the classic orange ball
+            return Scale(Rgb(0.90f, 0.42f, 0.11f), 0.96f + 0.04f * p.y);
+        case 1:  // Street King: purple and gold panels (their borders lie under the seams)
+            return BallSeams(p).parity ? Rgb(0.42f, 0.17f, 0.66f) : Rgb(0.98f, 0.75f, 0.14f);
         case 2: {  // Blaze: flames licking up from the south over a dark red ball
-            c = Mix(Rgb(0.30f, 0.03f, 0.02f), Rgb(0.10f, 0.02f, 0.02f), 0.5f + 0.5f * p.y);
+            Color c = Mix(Rgb(0.30f, 0.03f, 0.02f), Rgb(0.10f, 0.02f, 0.02f), 0.5f + 0.5f * p.y);
             const float s1 = 0.5f + 0.5f * FastCos(6.0f * s.lon);
             const float s2 = 0.5f + 0.5f * FastCos(9.0f * s.lon + 1.3f);
             const float t1 = s1 * s1 * s1, t2 = 0.7f * s2 * s2 * s2;
@@ -548,113 +590,164 @@ Color BallSurface(int design, const SpherePoint& s) {
             const Color flame = Gradient(std::array<Color, 4>{Rgb(1.0f, 0.9f, 0.45f), Rgb(1.0f, 0.62f, 0.12f),
                                                                Rgb(0.95f, 0.30f, 0.05f), Rgb(0.85f, 0.12f, 0.04f)},
                                          1.0f + d / 0.6f);
-            Paint(c, flame, Cover(d, aa));
+            Paint(c, flame, Cover(d, s.aa));
             return c;
         }
         case 3: {  // Ocean: rolling waves of blue with white crests
             const float f = (s.lat + 0.13f * FastSin(5.0f * s.lon + 2.0f * s.lat)) / 0.36f;
-            const float band = Floor(f), t = f - band;
-            const Color deep = Rgb(0.04f, 0.20f, 0.52f), wave = Rgb(0.08f, 0.58f, 0.82f);
-            const float aaF = aa / 0.36f * 1.3f;
-            c = Mix(deep, wave, Cover(Band(t, 0.55f), aaF));
-            Paint(c, Rgb(0.92f, 0.97f, 1.0f), Cover(std::fabs(t - 0.55f) - 0.05f, aaF));
+            const float t = f - Floor(f);
+            const float aaF = s.aa / 0.36f * 1.3f;
+            Color c = Mix(Rgb(0.04f, 0.20f, 0.52f), Rgb(0.08f, 0.58f, 0.82f), Cover(Band(t, 0.55f), aaF));
+            Paint(c, Rgb(0.92f, 0.97f, 1.0f), Cover(std::fabs(t - 0.55f) - 0.08f, aaF));
             return c;
         }
-        case 4: {  // Thunder: a yellow lightning bolt around a storm-dark ball
-            c = Mix(Rgb(0.22f, 0.24f, 0.36f), Rgb(0.10f, 0.10f, 0.22f), 0.5f + 0.5f * p.y);
-            const float x = s.lon * (7.0f / kTau) + 0.25f;
-            const float tri = 4.0f * std::fabs(x - Floor(x) - 0.5f) - 1.0f;  // -1..1, 7 teeth
-            const float amp = 0.26f, slope = amp * 4.0f * 7.0f / kTau;
+        case 4:  // Thunder: a storm-dark ball (the bolt is detail)
+            return Mix(Rgb(0.22f, 0.24f, 0.36f), Rgb(0.10f, 0.10f, 0.22f), 0.5f + 0.5f * p.y);
+        case 5:  // Jade: green marble (its veins are detail)
+            return Mix(Rgb(0.02f, 0.33f, 0.24f), Rgb(0.05f, 0.62f, 0.42f), 0.5f + 0.5f * Swirl(p, 0.3f));
+        case 6:  // Sunset: yellow sky fading through orange and pink to purple
+            return Gradient(std::array<Color, 5>{Rgb(0.30f, 0.10f, 0.45f), Rgb(0.78f, 0.20f, 0.52f),
+                                                 Rgb(0.97f, 0.38f, 0.42f), Rgb(0.99f, 0.60f, 0.25f),
+                                                 Rgb(1.0f, 0.86f, 0.40f)},
+                            0.5f + s.lat / kPi);
+        case 7:  // Frost: ice blue
+            return Mix(Rgb(0.56f, 0.76f, 0.95f), Rgb(0.80f, 0.92f, 1.0f), 0.5f + 0.5f * p.y);
+        case 8:  // Midnight: a navy sky
+            return Mix(Rgb(0.03f, 0.05f, 0.18f), Rgb(0.09f, 0.05f, 0.24f), 0.5f + 0.5f * p.x);
+        case 9: {  // Golden: polished metal with the sky reflected in bands
+            const float env = 0.5f + 0.5f * FastSin(4.0f * s.lat + 0.8f * FastCos(2.0f * s.lon) + 0.6f);
+            Color c = Mix(Rgb(0.55f, 0.36f, 0.07f), Rgb(1.0f, 0.83f, 0.36f), env);
+            Paint(c, Rgb(1.0f, 0.97f, 0.80f), 0.6f * Smooth(0.88f, 1.0f, env));
+            return c;
+        }
+        case 10:  // Lucky Nine: emerald panels
+            return BallSeams(p).parity ? Rgb(0.05f, 0.50f, 0.24f) : Rgb(0.10f, 0.62f, 0.30f);
+        case 11: {  // Cosmic: coloured nebulae in deep space
+            const float n1 = Swirl(p, 0.0f), n2 = Swirl(Vec3{p.z, p.x, p.y}, 1.9f);
+            Color c = Mix(Rgb(0.04f, 0.02f, 0.14f), Rgb(0.12f, 0.05f, 0.32f), 0.5f + 0.5f * n1);
+            Paint(c, Rgb(0.80f, 0.22f, 0.66f), 0.8f * Smooth(0.15f, 0.75f, n1));
+            Paint(c, Rgb(0.22f, 0.66f, 0.92f), 0.7f * Smooth(0.3f, 0.85f, n2));
+            return c;
+        }
+        case 12:  // Legend: black leather
+            return Rgb(0.08f, 0.08f, 0.09f);
+    }
+}
+
+// Where Frost's snowflakes and Midnight's stars lie.
+const std::vector<Spot>& Flakes() {
+    static const std::vector<Spot> flakes = Spots(16, 7u, 0.16f, 0.24f);
+    return flakes;
+}
+const std::vector<Spot>& Stars() {
+    static const std::vector<Spot> stars = Spots(22, 8u, 0.05f, 0.11f);
+    return stars;
+}
+
+// The fine parts of a design, over its base.
+void PaintBallDetail(int design, const SpherePoint& s, Color& c) {
+    const Vec3 p = s.p;
+    const float aa = s.aa;
+    switch (design) {
+        case 4: {  // a yellow lightning bolt zigzagging round the ball
+            const float x = s.lon * (kBoltTeeth / kTau) + 0.25f;
+            const float tri = 4.0f * std::fabs(x - Floor(x) - 0.5f) - 1.0f;  // -1..1, a tooth per period
+            const float amp = kBoltHeight, slope = amp * 4.0f * kBoltTeeth / kTau;
+            const float off = std::fabs(s.lat - amp * tri);
+            if (off > 0.3f) return;
             const float cosLat = std::max(s.cosLat, 0.05f);
-            const float d = std::fabs(s.lat - amp * tri) / std::sqrt(1.0f + slope * slope / (cosLat * cosLat));
+            const float d = off / std::sqrt(1.0f + slope * slope / (cosLat * cosLat));
             Paint(c, Rgb(1.0f, 0.85f, 0.2f), 0.35f * (1.0f - Smooth(0.0f, 0.22f, d)));  // the glow
-            Paint(c, Rgb(1.0f, 0.88f, 0.22f), Cover(d - 0.06f, aa));
-            Paint(c, Rgb(1.0f, 1.0f, 0.85f), Cover(d - 0.02f, aa));
-            return c;
+            Paint(c, Rgb(1.0f, 0.88f, 0.22f), Cover(d - 0.075f, aa));
+            Paint(c, Rgb(1.0f, 1.0f, 0.85f), Cover(d - 0.025f, aa));
+            return;
         }
-        case 5: {  // Jade: green marble with pale veins and gold seams
-            const float n = Swirl(p, 0.3f);
-            const float marble = FastSin(6.0f * (p.x + 0.6f * p.y + 0.3f * p.z) + 3.0f * n);
-            c = Mix(Rgb(0.02f, 0.33f, 0.24f), Rgb(0.05f, 0.62f, 0.42f), 0.5f + 0.5f * n);
+        case 5: {  // pale veins through the marble
+            const float marble = FastSin(6.0f * (p.x + 0.6f * p.y + 0.3f * p.z) + 3.0f * Swirl(p, 0.3f));
             Paint(c, Rgb(0.70f, 0.96f, 0.84f), 0.75f * (1.0f - Smooth(0.0f, 0.2f, std::fabs(marble))));
-            return c;
+            return;
         }
-        case 6: {  // Sunset: yellow sky fading through orange and pink to purple
-            c = Gradient(std::array<Color, 5>{Rgb(0.30f, 0.10f, 0.45f), Rgb(0.78f, 0.20f, 0.52f), Rgb(0.97f, 0.38f, 0.42f),
-                                              Rgb(0.99f, 0.60f, 0.25f), Rgb(1.0f, 0.86f, 0.40f)},
-                         0.5f + s.lat / kPi);
-            if (s.lat < 0.0f) {  // the sun's reflection: dark bars thickening towards the south
+        case 6:  // the sun's reflection: dark bars thickening towards the south
+            if (s.lat < 0.0f) {
                 const float f = -s.lat / 0.16f, t = f - Floor(f);
                 const float w = 0.1f + 0.25f * (-s.lat / (0.5f * kPi));
                 Paint(c, Rgb(0.30f, 0.08f, 0.35f), 0.55f * Cover(std::fabs(t - 0.5f) - w, aa / 0.16f));
             }
-            return c;
-        }
-        case 7: {  // Frost: ice blue with white snowflakes and silver seams
-            c = Mix(Rgb(0.56f, 0.76f, 0.95f), Rgb(0.80f, 0.92f, 1.0f), 0.5f + 0.5f * p.y);
-            static const std::vector<Spot> flakes = Spots(16, 7u, 0.16f, 0.24f);
+            return;
+        case 7: {  // white snowflakes
             P2 q;
             const Spot* spot = nullptr;
-            if (NearSpot(flakes, p, 0.3f, &q, &spot))
-                Paint(c, Rgb(1.0f, 1.0f, 1.0f), Cover(Snowflake(q, spot->size, 0.018f), aa));
-            return c;
+            if (NearSpot(Flakes(), p, 0.3f, &q, &spot)) Paint(c, Rgb(1.0f, 1.0f, 1.0f), Cover(Snowflake(q, spot->size, 0.018f), aa));
+            return;
         }
-        case 8: {  // Midnight: a starry navy sky
-            c = Mix(Rgb(0.03f, 0.05f, 0.18f), Rgb(0.09f, 0.05f, 0.24f), 0.5f + 0.5f * p.x);
-            static const std::vector<Spot> stars = Spots(22, 8u, 0.05f, 0.11f);
+        case 8: {  // golden stars
             P2 q;
             const Spot* spot = nullptr;
-            if (NearSpot(stars, p, 0.16f, &q, &spot))
-                Paint(c, Rgb(1.0f, 0.93f, 0.62f), Cover(Star5(q, 0, 0, spot->size, 0.45f), aa));
-            return c;
+            if (NearSpot(Stars(), p, 0.16f, &q, &spot)) Paint(c, Rgb(1.0f, 0.93f, 0.62f), Cover(Star5(q, 0, 0, spot->size, 0.45f), aa));
+            return;
         }
-        case 9: {  // Golden: polished metal with the sky reflected in bands
-            const float env = 0.5f + 0.5f * FastSin(4.0f * s.lat + 0.8f * FastCos(2.0f * s.lon) + 0.6f);
-            c = Mix(Rgb(0.55f, 0.36f, 0.07f), Rgb(1.0f, 0.83f, 0.36f), env);
-            Paint(c, Rgb(1.0f, 0.97f, 0.80f), 0.6f * Smooth(0.88f, 1.0f, env));
-            return c;
-        }
-        case 10: {  // Lucky Nine: emerald panels, white seams, a 9 in a white badge
-            c = seams.parity ? Rgb(0.05f, 0.50f, 0.24f) : Rgb(0.10f, 0.62f, 0.30f);
+        case 10: {  // a 9 in a white badge
             constexpr float r = kNineBadge;
             P2 q;
-            if (Badge(p, r, &q)) {
-                const float ra = aa / r, rad = Len(q.x, q.y);
-                Paint(c, Rgb(0.04f, 0.36f, 0.16f), Cover(rad - 1.0f, ra));
-                Paint(c, Rgb(0.98f, 0.98f, 0.95f), Cover(rad - 0.86f, ra));
-                Paint(c, Rgb(0.04f, 0.40f, 0.18f), Cover(Nine(P2{q.x * 1.35f, q.y * 1.35f}) / 1.35f, ra));
-            }
-            return c;
+            if (!Badge(p, r, &q)) return;
+            const float ra = aa / r, rad = Len(q.x, q.y);
+            Paint(c, Rgb(0.04f, 0.36f, 0.16f), Cover(rad - 1.0f, ra));
+            Paint(c, Rgb(0.98f, 0.98f, 0.95f), Cover(rad - 0.86f, ra));
+            Paint(c, Rgb(0.04f, 0.40f, 0.18f), Cover(Nine(P2{q.x * 1.35f, q.y * 1.35f}) / 1.35f, ra));
+            return;
         }
-        case 11: {  // Cosmic: a galaxy of coloured nebulae and stars
-            const float n1 = Swirl(p, 0.0f), n2 = Swirl(Vec3{p.z, p.x, p.y}, 1.9f);
-            c = Mix(Rgb(0.04f, 0.02f, 0.14f), Rgb(0.12f, 0.05f, 0.32f), 0.5f + 0.5f * n1);
-            Paint(c, Rgb(0.80f, 0.22f, 0.66f), 0.8f * Smooth(0.15f, 0.75f, n1));
-            Paint(c, Rgb(0.22f, 0.66f, 0.92f), 0.7f * Smooth(0.3f, 0.85f, n2));
+        case 11: {  // stars scattered through the nebulae
             const auto cell = [](float v) { return static_cast<int32_t>(Floor(v * 24.0f)); };
             const int32_t ix = cell(p.x), iy = cell(p.y), iz = cell(p.z);
             const uint32_t h = Mix32(static_cast<uint32_t>(ix) * 73856093u ^ static_cast<uint32_t>(iy) * 19349663u ^
                                      static_cast<uint32_t>(iz) * 83492791u);
-            if (Unit(h) < 0.25f) {
-                const Vec3 centre{(static_cast<float>(ix) + 0.5f) / 24.0f, (static_cast<float>(iy) + 0.5f) / 24.0f,
-                                  (static_cast<float>(iz) + 0.5f) / 24.0f};
-                const float d = (p - centre.normalized()).length();
-                Paint(c, Rgb(1.0f, 1.0f, 0.95f), Cover(d - 0.027f - 0.012f * Unit(Mix32(h)), aa));
-            }
-            return c;
+            if (Unit(h) >= 0.07f) return;
+            const Vec3 centre{(static_cast<float>(ix) + 0.5f) / 24.0f, (static_cast<float>(iy) + 0.5f) / 24.0f,
+                              (static_cast<float>(iz) + 0.5f) / 24.0f};
+            const float d = (p - centre.normalized()).length();
+            Paint(c, Rgb(1.0f, 1.0f, 0.95f), Cover(d - 0.02f - 0.012f * Unit(Mix32(h)), aa));
+            return;
         }
-        case 12: {  // Legend: black leather, gold seams, a gold star badge
-            c = Rgb(0.08f, 0.08f, 0.09f);
+        case 12: {  // a gold star in a gold ring
             constexpr float r = kStarBadge;
             P2 q;
-            if (Badge(p, r, &q)) {
-                const float ra = aa / r, rad = Len(q.x, q.y);
-                Paint(c, Rgb(0.08f, 0.08f, 0.09f), Cover(rad - 1.0f, ra));
-                Paint(c, Rgb(0.96f, 0.76f, 0.26f), Cover(std::fabs(rad - 0.9f) - 0.06f, ra));
-                Paint(c, Rgb(1.0f, 0.82f, 0.32f), Cover(Star5(q, 0, 0.06f, 0.72f, 0.45f), ra));
-            }
-            return c;
+            if (!Badge(p, r, &q)) return;
+            const float ra = aa / r, rad = Len(q.x, q.y);
+            Paint(c, Rgb(0.08f, 0.08f, 0.09f), Cover(rad - 1.0f, ra));
+            Paint(c, Rgb(0.96f, 0.76f, 0.26f), Cover(std::fabs(rad - 0.9f) - 0.06f, ra));
+            Paint(c, Rgb(1.0f, 0.82f, 0.32f), Cover(Star5(q, 0, 0.06f, 0.72f, 0.45f), ra));
+            return;
         }
+        default:
+            return;
+    }
+}
+
+// Whether a design's detail may touch anything within `reach` of s: a quick, generous test, so that
+// the texels far from every detail skip drawing it.
+bool DetailNear(int design, const SpherePoint& s, float reach) {
+    switch (design) {
+        case 4: {
+            const float x = s.lon * (kBoltTeeth / kTau) + 0.25f;
+            const float tri = 4.0f * std::fabs(x - Floor(x) - 0.5f) - 1.0f;
+            return std::fabs(s.lat - kBoltHeight * tri) < 0.3f + reach;
+        }
+        case 6:
+            return s.lat < reach;
+        case 7:
+        case 8: {
+            const std::vector<Spot>& spots = design == 7 ? Flakes() : Stars();
+            const float minDot = std::cos((design == 7 ? 0.3f : 0.16f) + reach);
+            for (const Spot& spot : spots)
+                if (engine::Dot(s.p, spot.centre) > minDot) return true;
+            return false;
+        }
+        case 10:
+            return std::fabs(s.p.z) > std::cos(kNineBadge + reach);
+        case 12:
+            return std::fabs(s.p.z) > std::cos(kStarBadge + reach);
+        default:
+            return true;  // veins and stars are everywhere
     }
 }
 
@@ -708,6 +801,10 @@ Hot void PaintBallSeams(const SeamStyle& style, Vec3 p, float aa, Color& c) {
     Paint(c, style.color, k * Cover(seams.distance - style.width, aa));
 }
 
+// Which designs have detail drawn on every texel.
+constexpr std::array<bool, kBallDesigns> kBallDetail{false, false, false, false, true, true, true,
+                                                     true,  true,  false, true, true, true};
+
 // How pebbled each design's leather is (the metal, marble and space balls are smooth).
 constexpr std::array<float, kBallDesigns> kBallGrain{0.12f, 0.10f, 0.0f, 0.0f, 0.10f, 0.0f, 0.08f,
                                                      0.0f, 0.0f, 0.0f, 0.10f, 0.0f, 0.25f};
@@ -716,20 +813,16 @@ constexpr std::array<float, kBallDesigns> kBallGrain{0.12f, 0.10f, 0.0f, 0.0f, 0
 constexpr std::array<float, kBallDesigns> kBallGloss{0.22f, 0.25f, 0.3f, 0.35f, 0.3f, 0.45f, 0.3f,
                                                      0.5f, 0.35f, 0.8f, 0.3f, 0.4f, 0.55f};
 
-// A design drawn once as its equirectangular texture; textures of any name with the design copy it,
-// and the icon looks its colours up in it.
-struct BallSheet {
-    std::vector<uint8_t> rgba;
-};
-
-// Every design's sheet, drawn together: the first ball asked for draws all thirteen in one burst on
-// the painters (the game asks for all of them at start-up, one after another).
+// Every design's sheet (its equirectangular texture), drawn together: the first ball asked for draws
+// all thirteen in one burst on the painters (the game asks for all of them at start-up, one after
+// another). Textures of any name with a design take it; the icons look their colours up in it.
 class BallSheets {
 public:
-    static const BallSheet& Of(int design) {
-        static const BallSheets all;
-        return all.sheets_[static_cast<size_t>(design)];
+    static BallSheets& Get() {
+        static BallSheets all;
+        return all;
     }
+    Keepsake& Of(int design) { return *sheets_[static_cast<size_t>(design)]; }
 
 private:
     BallSheets() {
@@ -744,16 +837,21 @@ private:
             cosLat_[y] = std::cos(lat_[y]);
             sinLat_[y] = std::sin(lat_[y]);
         }
-        for (BallSheet& sheet : sheets_) sheet.rgba.resize(static_cast<size_t>(kBallTexW) * kBallTexH * 4);
-        Painters::Get().ForRows(kBallDesigns * kBallTexH, [this](int y0, int y1) {
+        // The buffers are made on the painters too: first writes to fresh memory are page faults.
+        std::array<engine::TexturePtr, kBallDesigns> textures;
+        ForItems(kBallDesigns, [&](int design) {
+            textures[static_cast<size_t>(design)] = NewTexture("Ball" + std::to_string(design), kBallTexW, kBallTexH);
+        });
+        Painters::Get().ForRows(kBallDesigns * kBallTexH, [&](int y0, int y1) {
             // Rows of the stacked sheets; a band may span two designs (or all of them, painting alone).
             for (int y = y0; y < y1;) {
                 const int design = y / kBallTexH, base = design * kBallTexH;
                 const int end = std::min(y1, base + kBallTexH);
-                Render(design, y - base, end - base);
+                Render(design, y - base, end - base, textures[static_cast<size_t>(design)]->rgba.data());
                 y = end;
             }
         });
+        for (size_t i = 0; i < textures.size(); ++i) sheets_[i] = std::make_unique<Keepsake>(std::move(textures[i]));
     }
 
     Vec3 Direction(int x, int y) const {
@@ -767,28 +865,63 @@ private:
         return Unit(Mix32(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u)) - 0.5f;
     }
 
-    void Render(int design, int y0, int y1) {
-        const auto shade = [&](int x, int y) {
-            SpherePoint s;
-            s.p = Direction(x, y);
-            s.lon = lon_[static_cast<size_t>(x)];
-            s.lat = lat_[static_cast<size_t>(y)];
-            s.cosLat = cosLat_[static_cast<size_t>(y)];
-            s.aa = kPi / kBallTexH;
-            return BallSurface(design, s);
-        };
-        const float grain = kBallGrain[static_cast<size_t>(design)];
-        const SeamStyle& seams = SeamStyles()[static_cast<size_t>(design)];
-        const auto finish = [&](int x, int y, Color& c) {
-            PaintBallSeams(seams, Direction(x, y), kPi / kBallTexH, c);
-            if (grain > 0.0f) c = Scale(c, 1.0f + grain * Grain(x, y));
-            c.a = 1.0f;
-        };
-        // Under the seams a ball is smooth: steeper shading still blends true over two texels.
-        RasterRows(sheets_[static_cast<size_t>(design)].rgba.data(), kBallTexW, kBallTexH, y0, y1, shade, finish, kFlat * 2.0f);
+    SpherePoint At(int x, int y) const {
+        SpherePoint s;
+        s.p = Direction(x, y);
+        s.lon = lon_[static_cast<size_t>(x)];
+        s.lat = lat_[static_cast<size_t>(y)];
+        s.cosLat = cosLat_[static_cast<size_t>(y)];
+        s.aa = kPi / kBallTexH;
+        return s;
     }
 
-    std::array<BallSheet, kBallDesigns> sheets_;
+    // Rows [y0, y1) (y0 even) of one design. The base is shaded on every second texel of every
+    // second row and blended between; each 2x2 cell then looks, once, whether a seam or a detail
+    // comes near it, and only then are they drawn on its four texels.
+    void Render(int design, int y0, int y1, uint8_t* rgba) const {
+        const float grain = kBallGrain[static_cast<size_t>(design)];
+        const SeamStyle& seams = SeamStyles()[static_cast<size_t>(design)];
+        const bool detail = kBallDetail[static_cast<size_t>(design)];
+        const float texel = kPi / kBallTexH;
+        const float seamReach = seams.width * 2.6f + 2.0f * texel;  // a cell's centre to its corners, and some
+        constexpr int cols = kBallTexW / 2 + 1;
+        std::array<Color, cols> above{}, below{};
+        for (int i = 0; i < cols; ++i) above[static_cast<size_t>(i)] = BallBase(design, At(2 * i, y0));
+        for (int y = y0; y < y1; y += 2) {
+            for (int i = 0; i < cols; ++i) below[static_cast<size_t>(i)] = BallBase(design, At(2 * i, y + 2));
+            for (int i = 0; i + 1 < cols; ++i) {
+                const int x = 2 * i;
+                const Color& a = above[static_cast<size_t>(i)];
+                const Color& b = above[static_cast<size_t>(i) + 1];
+                const Color& c = below[static_cast<size_t>(i)];
+                const Color& d = below[static_cast<size_t>(i) + 1];
+                const Color ab = Halfway(a, b), cd = Halfway(c, d);
+                const Color cell[4] = {a, ab, Halfway(a, c), Halfway(ab, cd)};
+                const SpherePoint centre = At(x + 1, y + 1);
+                const bool nearSeam = BallSeams(centre.p).distance < seamReach;
+                const bool nearDetail = detail && DetailNear(design, centre, 2.0f * texel);
+                for (int k = 0; k < 4; ++k) {
+                    const int tx = x + (k & 1), ty = y + (k >> 1);
+                    if (ty >= kBallTexH) continue;
+                    Color px = cell[k];
+                    if (nearSeam || nearDetail) {
+                        const SpherePoint s = At(tx, ty);
+                        if (nearDetail) PaintBallDetail(design, s, px);
+                        if (nearSeam) PaintBallSeams(seams, s.p, s.aa, px);
+                    }
+                    if (grain > 0.0f) px = Scale(px, 1.0f + grain * Grain(tx, ty));
+                    uint8_t* out = rgba + (static_cast<size_t>(ty) * kBallTexW + static_cast<size_t>(tx)) * 4;
+                    out[0] = To8(px.r);
+                    out[1] = To8(px.g);
+                    out[2] = To8(px.b);
+                    out[3] = 255;
+                }
+            }
+            std::swap(above, below);
+        }
+    }
+
+    std::array<std::unique_ptr<Keepsake>, kBallDesigns> sheets_;
     std::array<float, kBallTexW + 1> lon_{}, cosLon_{}, sinLon_{};
     std::array<float, kBallTexH + 1> lat_{}, cosLat_{}, sinLat_{};
 };
@@ -799,7 +932,7 @@ struct IconLens {
     struct Pixel {
         std::array<uint32_t, 4> texel{};  // byte offsets into a sheet
         std::array<float, 4> weight{};
-        float shade = 0, spec = 0, rim = 1;
+        float shade = 0, shine = 0, rim = 1;
         uint8_t alpha = 0;
     };
     std::vector<Pixel> pixels;  // rows top to bottom
@@ -840,10 +973,10 @@ private:
                 px.texel = {offset(x0, y0), offset(x0 + 1, y0), offset(x0, y0 + 1), offset(x0 + 1, y0 + 1)};
                 px.weight = {(1 - tu) * (1 - tv), tu * (1 - tv), (1 - tu) * tv, tu * tv};
                 const float diffuse = std::max(engine::Dot(n, light), 0.0f);
-                float spec = std::max(engine::Dot(n, halfway), 0.0f);
-                for (int i = 0; i < 5; ++i) spec *= spec;  // ^32
+                float shine = std::max(engine::Dot(n, halfway), 0.0f);
+                for (int i = 0; i < 5; ++i) shine *= shine;  // ^32
                 px.shade = (0.38f + 0.72f * diffuse) * (0.8f + 0.2f * n.z);
-                px.spec = spec * 1.4f;
+                px.shine = shine * 1.4f;
                 // A dark rim keeps a pale ball readable on a pale panel.
                 px.rim = 1.0f - 0.45f * Cover((0.985f - r) * radius, 1.5f);
             }
@@ -851,12 +984,63 @@ private:
     }
 };
 
-const BallSheet& SheetOf(int design) { return BallSheets::Of(design); }
+// Every design's icon, drawn together the first time one is asked for, from the sheets.
+class BallIcons {
+public:
+    static BallIcons& Get() {
+        static BallIcons all;
+        return all;
+    }
+    Keepsake& Of(int design) { return *icons_[static_cast<size_t>(design)]; }
+
+private:
+    BallIcons() {
+        BallSheets& sheets = BallSheets::Get();  // drawn first, from this thread
+        const IconLens& lens = IconLens::Get();
+        std::array<engine::TexturePtr, kBallDesigns> textures;
+        ForItems(kBallDesigns, [&](int design) {
+            textures[static_cast<size_t>(design)] = NewTexture("BallIcon" + std::to_string(design), kBallIcon, kBallIcon);
+        });
+        Painters::Get().ForRows(kBallDesigns * kBallIcon, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const int design = y / kBallIcon;
+                const engine::Texture& sheet = sheets.Of(design).pixels();
+                Draw(lens, sheet, kBallGloss[static_cast<size_t>(design)], y - design * kBallIcon,
+                     textures[static_cast<size_t>(design)]->rgba.data());
+            }
+        });
+        for (size_t i = 0; i < textures.size(); ++i) icons_[i] = std::make_unique<Keepsake>(std::move(textures[i]));
+    }
+
+    // One row of an icon: the lens's texels of the sheet, lit.
+    static void Draw(const IconLens& lens, const engine::Texture& sheet, float gloss, int y, uint8_t* rgba) {
+        uint8_t* out = rgba + static_cast<size_t>(y) * kBallIcon * 4;
+        const uint8_t* texels = sheet.rgba.data();
+        for (size_t i = static_cast<size_t>(y) * kBallIcon; i < static_cast<size_t>(y + 1) * kBallIcon; ++i) {
+            const IconLens::Pixel& px = lens.pixels[i];
+            const uint8_t* a = texels + px.texel[0];
+            const uint8_t* b = texels + px.texel[1];
+            const uint8_t* c = texels + px.texel[2];
+            const uint8_t* d = texels + px.texel[3];
+            const float highlight = Clamp01(px.shine * gloss);
+            for (int k = 0; k < 3; ++k) {
+                const float texel =
+                    (a[k] * px.weight[0] + b[k] * px.weight[1] + c[k] * px.weight[2] + d[k] * px.weight[3]) * (1.0f / 255.0f);
+                const float lit = texel * px.shade;
+                *out++ = To8((lit + (1.0f - lit) * highlight) * px.rim);
+            }
+            *out++ = px.alpha;
+        }
+    }
+
+    std::array<std::unique_ptr<Keepsake>, kBallDesigns> icons_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Courts: a place behind a court with a hoop, in a 16:10 picture.
 
 constexpr int kCourtW = 160, kCourtH = 100;
+constexpr int kTitleW = 160, kTitleH = 40;
 // Courts are laid out on a 240 x 150 drawing and scaled to the picture; edges ramp over one pixel.
 constexpr float kCourtDrawW = 240.0f, kCourtDrawH = 150.0f;
 constexpr float kCourtScale = kCourtDrawW / kCourtW;
@@ -1097,7 +1281,7 @@ void PaintBackdrop(Color& c, P2 p, Place place, uint32_t seed, float horizon) {
 void PaintHoop(Color& c, P2 p, float cx, float boardY, float horizon);
 void PaintQuestionMark(Color& c, P2 p, float qx, float qy);
 
-// The court in perspective, the hoop, and (for the mystery court) a question mark.
+// The court seen from its far end, the hoop, and (for the mystery court) a question mark.
 void PaintCourt(Color& c, P2 p, const CourtLook& look, Place place, float horizon) {
     const float W = kCourtDrawW, H = kCourtDrawH;
     const float cx = W * 0.5f;
@@ -1199,7 +1383,7 @@ AvatarLook AvatarOf(const std::string& name, int index) {
     a.skin = skins[(i * 3 + (h >> 8)) % std::size(skins)];
     a.hair = hairs[(i * 5 + (h >> 12)) % std::size(hairs)];
     a.shirt = shirts[(i * 4 + 1 + (h >> 16)) % std::size(shirts)];
-    a.hairStyle = static_cast<int>((i * 7 + (h >> 20)) % 7);
+    a.hairStyle = static_cast<int>((i * 3 + (h >> 20)) % 7);
     a.glasses = ((i + (h >> 24)) % 4) == 3;
     // A shirt that melts into the background would leave a floating head.
     const auto close = [](Color x, Color y) { return std::fabs(x.r - y.r) + std::fabs(x.g - y.g) + std::fabs(x.b - y.b) < 0.5f; };
@@ -1339,86 +1523,87 @@ Color ShadeBag(P2 px, int type) {
 }  // namespace
 
 engine::TexturePtr BallTexture(const std::string& name, int ballId) {
-    const BallSheet& sheet = SheetOf(DesignOf(name, ballId));
-    auto t = NewTexture(name, kBallTexW, kBallTexH);
-    t->rgba = sheet.rgba;
-    return t;
+    return BallSheets::Get().Of(DesignOf(name, ballId)).Take(name);
 }
 
 engine::SpritePtr BallPicture(const std::string& name, int ballId) {
-    const int design = DesignOf(name, ballId);
-    const BallSheet& sheet = SheetOf(design);
-    const IconLens& lens = IconLens::Get();
-    const float gloss = kBallGloss[static_cast<size_t>(design)];
-    auto tex = NewTexture(name, kBallIcon, kBallIcon);
-    Painters::Get().ForRows(kBallIcon, [&](int y0, int y1) {
-    uint8_t* out = tex->rgba.data() + static_cast<size_t>(y0) * kBallIcon * 4;
-    for (size_t i = static_cast<size_t>(y0) * kBallIcon; i < static_cast<size_t>(y1) * kBallIcon; ++i) {
-        const IconLens::Pixel& px = lens.pixels[i];
-        const uint8_t* a = sheet.rgba.data() + px.texel[0];
-        const uint8_t* b = sheet.rgba.data() + px.texel[1];
-        const uint8_t* c = sheet.rgba.data() + px.texel[2];
-        const uint8_t* d = sheet.rgba.data() + px.texel[3];
-        const float highlight = Clamp01(px.spec * gloss);
-        for (int i = 0; i < 3; ++i) {
-            const float texel = (a[i] * px.weight[0] + b[i] * px.weight[1] + c[i] * px.weight[2] + d[i] * px.weight[3]) *
-                                (1.0f / 255.0f);
-            const float lit = texel * px.shade;
-            *out++ = To8((lit + (1.0f - lit) * highlight) * px.rim);
-        }
-        *out++ = px.alpha;
-    }
-    });
-    return engine::MakeSprite(tex, name);
+    return engine::MakeSprite(BallIcons::Get().Of(DesignOf(name, ballId)).Take(name), name);
 }
 
-engine::SpritePtr CourtPicture(const std::string& name, int courtId) {
-    const Place place = PlaceOf(name, courtId);
-    const CourtLook look = LookOf(place);
-    const uint32_t seed = Hash(name) ^ static_cast<uint32_t>(courtId) * 2654435761u;
-    const float horizon = kCourtDrawH * 0.52f;
-    // A soft vignette draws the eye to the hoop; the same on every court.
-    static const std::vector<float> vignette = [] {
-        std::vector<float> v(static_cast<size_t>(kCourtW) * kCourtH);
-        for (int y = 0; y < kCourtH; ++y)
-            for (int x = 0; x < kCourtW; ++x) {
-                const float d = Len((static_cast<float>(x) + 0.5f) / kCourtW - 0.5f, (static_cast<float>(y) + 0.5f) / kCourtH - 0.45f);
-                v[static_cast<size_t>(y) * kCourtW + static_cast<size_t>(x)] = 1.0f - 0.35f * Smooth(0.35f, 0.75f, d);
+namespace {
+
+// One court picture: its place, its looks, and the seed of its trees, towers and stars.
+struct CourtShader {
+    Place place;
+    CourtLook look;
+    uint32_t seed;
+
+    CourtShader(Place p, uint32_t s) : place(p), look(LookOf(p)), seed(s) {}
+
+    void Rows(uint8_t* rgba, int y0, int y1) const {
+        const float horizon = kCourtDrawH * 0.52f;
+        const auto shade = [&](int x, int y) {
+            const P2 p{(static_cast<float>(x) + 0.5f) * kCourtScale, (static_cast<float>(y) + 0.5f) * kCourtScale};
+            Color c;
+            if (p.y < horizon) {
+                const float t = p.y / horizon;
+                c = t < 0.5f ? Mix(look.sky[0], look.sky[1], t * 2.0f) : Mix(look.sky[1], look.sky[2], t * 2.0f - 1.0f);
+            } else {
+                c = Mix(look.ground, Scale(look.ground, 0.8f), (p.y - horizon) / (kCourtDrawH - horizon));
             }
-        return v;
-    }();
-    auto tex = Draw(name, kCourtW, kCourtH, [&](P2 px) {
-        const P2 p{px.x * kCourtScale, px.y * kCourtScale};
-        Color c;
-        if (p.y < horizon) {
-            const float t = p.y / horizon;
-            c = t < 0.5f ? Mix(look.sky[0], look.sky[1], t * 2.0f) : Mix(look.sky[1], look.sky[2], t * 2.0f - 1.0f);
-        } else {
-            c = Mix(look.ground, Scale(look.ground, 0.8f), (p.y - horizon) / (kCourtDrawH - horizon));
-        }
-        PaintBackdrop(c, p, place, seed, horizon);
-        PaintCourt(c, p, look, place, horizon);
-        return c;
-    }, [](int x, int y, Color& c) {
-        c = Scale(c, vignette[static_cast<size_t>(y) * kCourtW + static_cast<size_t>(x)]);
-        c.a = 1.0f;
-    });
-    return engine::MakeSprite(tex, name);
+            PaintBackdrop(c, p, place, seed, horizon);
+            PaintCourt(c, p, look, place, horizon);
+            return c;
+        };
+        const std::vector<float>& vignette = Vignette();
+        const auto finish = [&](int x, int y, Color& c) {
+            c = Scale(c, vignette[static_cast<size_t>(y) * kCourtW + static_cast<size_t>(x)]);
+            c.a = 1.0f;
+        };
+        RasterRows(rgba, kCourtW, kCourtH, y0, y1, shade, finish);
+    }
+
+    // A soft vignette draws the eye to the hoop; the same on every court.
+    static const std::vector<float>& Vignette() {
+        static const std::vector<float> vignette = [] {
+            std::vector<float> v(static_cast<size_t>(kCourtW) * kCourtH);
+            for (int y = 0; y < kCourtH; ++y)
+                for (int x = 0; x < kCourtW; ++x) {
+                    const float d = Len((static_cast<float>(x) + 0.5f) / kCourtW - 0.5f,
+                                        (static_cast<float>(y) + 0.5f) / kCourtH - 0.45f);
+                    v[static_cast<size_t>(y) * kCourtW + static_cast<size_t>(x)] = 1.0f - 0.35f * Smooth(0.35f, 0.75f, d);
+                }
+            return v;
+        }();
+        return vignette;
+    }
+};
+
+// The courts of the table have a place each (0..7) and the mystery court its id 99: they are drawn
+// as one set, seeded by id. Any other id is drawn alone, seeded by its name.
+constexpr int kCourtSet[] = {0, 1, 2, 3, 4, 5, 6, 7, 99};
+
+int CourtSetItem(int courtId) {
+    for (size_t i = 0; i < std::size(kCourtSet); ++i)
+        if (kCourtSet[i] == courtId) return static_cast<int>(i);
+    return -1;
 }
 
-engine::SpritePtr TitlePicture(const std::string& name, int courtId) {
-    static const Color colours[] = {Rgb(0.92f, 0.45f, 0.13f), Rgb(0.22f, 0.62f, 0.30f), Rgb(0.85f, 0.25f, 0.30f),
-                                    Rgb(0.20f, 0.45f, 0.85f), Rgb(0.10f, 0.70f, 0.78f), Rgb(0.95f, 0.45f, 0.55f),
-                                    Rgb(0.55f, 0.28f, 0.85f), Rgb(0.95f, 0.72f, 0.15f)};
-    const Color base = courtId >= 0 ? colours[static_cast<size_t>(courtId) % std::size(colours)]
-                                    : colours[Hash(name) % std::size(colours)];
+PictureSet& Courts() {
+    static PictureSet set(static_cast<int>(std::size(kCourtSet)), kCourtW, kCourtH, [](int item, uint8_t* rgba, int y0, int y1) {
+        const int id = kCourtSet[static_cast<size_t>(item)];
+        CourtShader(PlaceOf("", id), Mix32(static_cast<uint32_t>(id) + 1u)).Rows(rgba, y0, y1);
+    });
+    return set;
+}
+
+// A title ribbon in `base`, 160x40, laid out on a 224 x 56 drawing.
+void TitleRows(Color base, uint8_t* rgba, int y0, int y1) {
     const Color dark = Scale(base, 0.6f);
-    // Laid out on a 224 x 56 drawing, scaled to the picture.
     constexpr float w = 224.0f, h = 56.0f;
-    constexpr int kW = 160, kH = 40;
-    constexpr float scale = w / kW, aa = scale;
-    auto tex = Draw(name, kW, kH, [&](P2 px) {
-        const P2 p{px.x * scale, px.y * scale};
+    constexpr float scale = w / kTitleW, aa = scale;
+    const auto shade = [&](int x, int y) {
+        const P2 p{(static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale};
         Color c = WithAlpha(dark, 0.0f);
         const float cy = h * 0.5f;
         // The tails: notched strips behind the ends of the ribbon, folded back in a darker shade.
@@ -1441,22 +1626,87 @@ engine::SpritePtr TitlePicture(const std::string& name, int courtId) {
         Over(c, Scale(base, 1.4f), 0.5f * dash * Cover(stitch - 0.7f, aa) * Cover(band + 4.0f, aa));
         c.r = std::min(c.r, 1.0f);
         return c;
+    };
+    RasterRows(rgba, kTitleW, kTitleH, y0, y1, shade, NoFinish{});
+}
+
+const Color kTitleColours[] = {Rgb(0.92f, 0.45f, 0.13f), Rgb(0.22f, 0.62f, 0.30f), Rgb(0.85f, 0.25f, 0.30f),
+                               Rgb(0.20f, 0.45f, 0.85f), Rgb(0.10f, 0.70f, 0.78f), Rgb(0.95f, 0.45f, 0.55f),
+                               Rgb(0.55f, 0.28f, 0.85f), Rgb(0.95f, 0.72f, 0.15f)};
+constexpr int kTitleSet = static_cast<int>(std::size(kTitleColours));  // a ribbon per colour
+
+PictureSet& Titles() {
+    static PictureSet set(kTitleSet, kTitleW, kTitleH, [](int item, uint8_t* rgba, int y0, int y1) {
+        TitleRows(kTitleColours[static_cast<size_t>(item)], rgba, y0, y1);
     });
-    return engine::MakeSprite(tex, name);
+    return set;
+}
+
+// Avatars by index: the first ten (the fake players' table) are drawn as one set.
+constexpr int kAvatarSet = 10;
+
+void AvatarRows(const AvatarLook& look, uint8_t* rgba, int y0, int y1) {
+    const auto shade = [&](int x, int y) {
+        return ShadeAvatar(P2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, look);
+    };
+    RasterRows(rgba, kAvatar, kAvatar, y0, y1, shade, NoFinish{});
+}
+
+PictureSet& Avatars() {
+    static PictureSet set(kAvatarSet, kAvatar, kAvatar, [](int item, uint8_t* rgba, int y0, int y1) {
+        AvatarRows(AvatarOf("", item), rgba, y0, y1);
+    });
+    return set;
+}
+
+constexpr int kBagTypes = 5;
+
+PictureSet& Bags() {
+    static PictureSet set(kBagTypes, kBag, kBag, [](int type, uint8_t* rgba, int y0, int y1) {
+        const auto shade = [&](int x, int y) {
+            return ShadeBag(P2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, type);
+        };
+        RasterRows(rgba, kBag, kBag, y0, y1, shade, NoFinish{});
+    });
+    return set;
+}
+
+// Draws one picture alone, on the painters, through rows(rgba, y0, y1).
+template <class F>
+engine::TexturePtr DrawAlone(const std::string& name, int w, int h, const F& rows) {
+    auto t = NewTexture(name, w, h);
+    uint8_t* rgba = t->rgba.data();
+    Painters::Get().ForRows(h, [&](int y0, int y1) { rows(rgba, y0, y1); });
+    return t;
+}
+
+}  // namespace
+
+engine::SpritePtr CourtPicture(const std::string& name, int courtId) {
+    const int item = CourtSetItem(courtId);
+    if (item >= 0) return engine::MakeSprite(Courts().Take(item, name), name);
+    const CourtShader shader(PlaceOf(name, courtId), Hash(name) ^ static_cast<uint32_t>(courtId) * 2654435761u);
+    return engine::MakeSprite(
+        DrawAlone(name, kCourtW, kCourtH, [&](uint8_t* rgba, int y0, int y1) { shader.Rows(rgba, y0, y1); }), name);
+}
+
+engine::SpritePtr TitlePicture(const std::string& name, int courtId) {
+    const size_t colour = courtId >= 0 ? static_cast<size_t>(courtId) % std::size(kTitleColours)
+                                       : Hash(name) % std::size(kTitleColours);
+    return engine::MakeSprite(Titles().Take(static_cast<int>(colour), name), name);
 }
 
 engine::SpritePtr AvatarPicture(const std::string& name, int index) {
+    if (index >= 0 && index < kAvatarSet) return engine::MakeSprite(Avatars().Take(index, name), name);
     const AvatarLook look = AvatarOf(name, index);
-    auto tex = Draw(name, kAvatar, kAvatar, [&](P2 p) { return ShadeAvatar(p, look); });
-    return engine::MakeSprite(tex, name);
+    return engine::MakeSprite(
+        DrawAlone(name, kAvatar, kAvatar, [&](uint8_t* rgba, int y0, int y1) { AvatarRows(look, rgba, y0, y1); }), name);
 }
 
 engine::SpritePtr BagPicture(int type) {
-    type = std::clamp(type, 0, 4);
-    static std::map<int, engine::TexturePtr> cache;
+    type = std::clamp(type, 0, kBagTypes - 1);
     const std::string name = "Bag" + std::to_string(type);
-    auto tex = Cached(cache, type, [&] { return Draw(name, kBag, kBag, [&](P2 p) { return ShadeBag(p, type); }); });
-    return engine::MakeSprite(tex, name);
+    return engine::MakeSprite(Bags().Take(type, name), name);
 }
 
 engine::SpritePtr PanelPicture(Color fill) {

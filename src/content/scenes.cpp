@@ -133,6 +133,8 @@ void AddGameData(engine::Engine& e, const GameContent& c) {
     gd->ScenesList = c.tables.courts;
     gd->listPlayerFake = c.tables.fakePlayers;
     gd->bgMystery = CourtPicture("bgMystery", 99);
+    // Shown until a downloaded picture replaces it.
+    gd->UserPhoto = gd->RivalPhoto = content::NoPhotoPicture();
     gd->InternetDialog = InternetDialogPrefab();
     // The fire rides on a ball as a stream of orange flames rising behind it; the bursts at the hoop
     // are a red-orange blast after a fire goal and golden sparkles after a clean one.

@@ -77,6 +77,20 @@ engine::Button* MakeButton(engine::Engine& e, const std::string& name, engine::G
     return button;
 }
 
+engine::SpritePtr NoPhotoPicture() {
+    static const engine::SpritePtr picture = [] {
+        const Color back{0.30f, 0.34f, 0.42f}, figure{0.62f, 0.66f, 0.74f};
+        auto tex = Paint("NoPhoto", 64, 64, [&](float u, float v) {
+            const float head = std::hypot(u - 0.5f, v - 0.38f) - 0.17f;
+            const float shoulders = std::hypot((u - 0.5f) * 0.8f, v - 1.02f) - 0.36f;
+            const float d = std::min(head, shoulders);
+            return engine::Lerp(figure, back, std::clamp(d * 64.0f + 0.5f, 0.0f, 1.0f));
+        });
+        return engine::MakeSprite(tex, "NoPhoto");
+    }();
+    return picture;
+}
+
 engine::SpritePtr BackgroundPicture(bool portrait) {
     // The start-up screen's navy, lighter toward the top, with the arc of a court's free-throw line
     // near the bottom, drawn for the screen's shape so it is never stretched across it.

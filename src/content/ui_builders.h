@@ -35,6 +35,9 @@ engine::Button* MakeButton(engine::Engine& e, const std::string& name, engine::G
 
 // A full-screen background drawn for a portrait or a landscape screen.
 engine::SpritePtr BackgroundPicture(bool portrait);
+// The picture of a player who has none yet (a local profile, a rival whose picture never came): a
+// grey head and shoulders on a darker square.
+engine::SpritePtr NoPhotoPicture();
 // The frames of the loading spinner: a ring of rays with a bright head that turns one step a frame.
 std::vector<engine::SpritePtr> SpinnerFrames(int count = 8);
 

@@ -5,8 +5,9 @@
 // follows later volume and mute changes, its one-shots follow only mute. A looping voice (the music)
 // plays its chunk with endless loops. The pitch is a playback rate: the clip is resampled once per clip
 // and pitch (rounded to 1%, so random bounce pitches share a handful of buffers) and the result is
-// kept; a pitch changed while a voice sounds is heard from the next start. Pitches below 0.05 would
-// need buffers twenty times the clip's length for an inaudible rumble: such voices stay silent.
+// kept; a pitch changed while a voice sounds is heard from the next start, and so is a change of the
+// loop flag. Pitches below 0.05 would need buffers twenty times the clip's length for an inaudible
+// rumble: such voices stay silent (the service's clock still runs them).
 //
 // Clips become mixer chunks in the device's format the first time they play and are kept until the
 // backend goes. Nothing runs per frame: a voice costs one conversion the first time its clip and pitch
