@@ -134,6 +134,12 @@ std::variant<std::unique_ptr<GameApp>, std::string> GameApp::Create(const AppOpt
     e.Provide(engine::KeyValueStore::Open(options.dataDir, e.log()));
     auto* web = e.Provide(std::make_unique<engine::WebClient>(e.log(), realNow));
     e.AddHook(engine::FramePhase::Poll, [web] { web->Poll(); });
+    // A game in a window may run for hours and nothing reads its request records or old log lines
+    // (the log file keeps every line): keep neither growing.
+    if (options.window) {
+        web->SetRecording(false);
+        e.log().SetBufferLimit(2000);
+    }
     // Sound only in a window; headless runs record what would play, for tests and the driver.
     std::unique_ptr<engine::AudioBackend> audio;
     if (options.window)

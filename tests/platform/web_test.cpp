@@ -361,6 +361,22 @@ TEST_F(WebClientTest, RecordsFollowPostOrderAndGetTheirStatusWhenTheyFinish) {
     EXPECT_EQ(rec[0].status, slow->status);
 }
 
+// Recording off (a game in a window): requests still run and finish; nothing is kept; a request
+// that started while recording keeps its record and gets its status.
+TEST_F(WebClientTest, WithRecordingOffRequestsRunAndLeaveNoRecord) {
+    client.SetWaitBudget(0.2);
+    auto first = client.Get(server.url() + "pic");
+    client.SetRecording(false);
+    auto second = client.Get(server.url() + "pic");
+    auto refused = client.Get("http://example.com/x");
+    PollUntilDone(first);
+    PollUntilDone(second);
+    PollUntilDone(refused);
+    EXPECT_EQ(second->status, 200);
+    ASSERT_EQ(client.Records().size(), 1u);
+    EXPECT_EQ(client.Records()[0].status, 200);
+}
+
 TEST_F(WebClientTest, DestroyingTheClientFinishesWhatIsLeft) {
     server.SetMode(Mode::Hang);
     WebRequestPtr started, queued;

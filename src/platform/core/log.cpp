@@ -8,6 +8,8 @@ Log::~Log() {
 }
 
 void Log::Write(std::string_view line) {
+    if (bufferLimit_ > 0 && lines_.size() >= bufferLimit_)
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lines_.size() - bufferLimit_ / 2));
     lines_.emplace_back(line);
     if (quiet_) return;
     std::FILE* out = file_ ? file_ : stderr;

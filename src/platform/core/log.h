@@ -20,6 +20,9 @@ public:
     // Sinks: stderr by default; a file; or none (tests keep only the buffer).
     bool OpenFile(const std::string& path);
     void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // At most this many lines stay in the buffer (0, the default: all of them, as tests and the driver
+    // read them); past it the older half is dropped. A game played for hours in a window sets one.
+    void SetBufferLimit(size_t lines) { bufferLimit_ = lines; }
 
     const std::vector<std::string>& lines() const { return lines_; }
     bool Contains(std::string_view text) const;
@@ -29,6 +32,7 @@ private:
     std::vector<std::string> lines_;
     std::FILE* file_ = nullptr;
     bool quiet_ = false;
+    size_t bufferLimit_ = 0;
 };
 
 }  // namespace engine

@@ -161,7 +161,7 @@ struct WebClient::State {
             log.Write("web: " + r.method + " " + shownUrl + " failed: " + error);
         r.status = status;
         r.error = std::move(error);
-        records[record].status = status;
+        if (record < records.size()) records[record].status = status;  // a request made while not recording has none
         r.isDone = true;
     }
 
@@ -336,9 +336,12 @@ WebRequestPtr WebClient::Queue(std::string method, const std::string& url, std::
     r->body = body;
     r->headers = headers;
     r->maxBytes = maxBytes;
-    records_.push_back({method, url, body, 0});
-    state_->queued.push_back(
-        {r, std::move(method), url, std::move(body), std::move(headers), records_.size() - 1, realNow_()});
+    size_t record = static_cast<size_t>(-1);
+    if (recording_) {
+        records_.push_back({method, url, body, 0});
+        record = records_.size() - 1;
+    }
+    state_->queued.push_back({r, std::move(method), url, std::move(body), std::move(headers), record, realNow_()});
     return r;
 }
 

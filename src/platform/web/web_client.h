@@ -112,6 +112,9 @@ class WebClient {
     // Every request made, in the order of Post/Get (so the list is the same in every run, whatever
     // order replies come back in); each record's status is filled in when its request finishes.
     const std::vector<RequestRecord>& Records() const { return records_; }
+    // Whether new requests are recorded (on by default, for tests and the driver). A game played in a
+    // window turns it off: it never reads the records, and they would grow for as long as it runs.
+    void SetRecording(bool on) { recording_ = on; }
 
     // Requests posted and not yet finished.
     size_t pending() const;
@@ -126,6 +129,7 @@ class WebClient {
     std::function<double()> realNow_;
     double waitBudget_ = 0;
     bool networkAvailable_ = true;
+    bool recording_ = true;
     std::vector<RequestRecord> records_;
     std::unique_ptr<State> state_;
 };
