@@ -95,10 +95,13 @@ void GameWindow::FreeRenderer() {
     if (!renderer_) return;
     // Its GL objects are freed with its context current. A context that can no longer be made
     // current cannot free them: they are left to the driver rather than calling GL with no context.
-    if (context_ && SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(context_)) == 0)
+    if (context_ && SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(context_)) == 0) {
+        if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+        frameFence_ = nullptr;
         renderer_.reset();
-    else
+    } else {
         (void)renderer_.release();
+    }
 }
 
 void GameWindow::Attach(Engine& engine) {
@@ -204,6 +207,14 @@ void GameWindow::Present() {
         return;
     }
     const WindowGeometry& g = geometry();
+    // At most one frame in the driver's hands: a software rasteriser (llvmpipe) otherwise queues
+    // frame after frame behind an unsynchronised swap, each holding its binned commands (60 MB more
+    // at 720x1280), and the picture shown lags the game by as many frames.
+    if (frameFence_) {
+        glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000);
+        glDeleteSync(static_cast<GLsync>(frameFence_));
+        frameFence_ = nullptr;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     try {
         renderer_->DrawFrame(*engine_, g.drawableWidth, g.drawableHeight);
@@ -225,6 +236,7 @@ void GameWindow::Present() {
         }
     }
     SDL_GL_SwapWindow(AsWindow(window_));
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     ++framesDrawn_;
 }
 

@@ -80,6 +80,7 @@ private:
     std::optional<SleepTimeout> appliedSleep_;
     WindowEventTranslator translator_;
     int64_t framesDrawn_ = 0;
+    void* frameFence_ = nullptr;  // GLsync of the last frame sent to the driver
 };
 
 }  // namespace engine
