@@ -703,7 +703,7 @@ void BuildCourt(engine::Engine& e, const CourtDefinition& court) {
         taskPanel->SetActive(false);
         engine::GameObject* handHolder = MakeUi(e, "HandHint", canvas, {0, -200}, {80, 80});
         engine::GameObject* hand = MakeUi(e, "Hand", handHolder, {0, 0}, {80, 80});
-        AddImage(hand, white, CirclePicture("Hand", Color{0.96f, 0.8f, 0.64f}));
+        AddImage(hand, white, content::HandPicture());
         hand->SetActive(false);
         auto* tm = e.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
         tm->tutorialText = task;

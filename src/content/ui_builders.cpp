@@ -91,6 +91,32 @@ engine::SpritePtr NoPhotoPicture() {
     return picture;
 }
 
+engine::SpritePtr HandPicture() {
+    static const engine::SpritePtr picture = [] {
+        const Color skin{0.96f, 0.80f, 0.64f}, edge{0.55f, 0.36f, 0.26f};
+        // Signed distance to a rounded box centred at (cx, cy) with half sizes (hx, hy), corner r.
+        auto box = [](float u, float v, float cx, float cy, float hx, float hy, float r) {
+            const float qx = std::fabs(u - cx) - hx + r, qy = std::fabs(v - cy) - hy + r;
+            return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+        };
+        auto tex = Paint("Hand", 96, 96, [&](float u, float v) {
+            const float finger = box(u, v, 0.47f, 0.30f, 0.085f, 0.26f, 0.08f);
+            const float palm = box(u, v, 0.52f, 0.70f, 0.22f, 0.20f, 0.10f);
+            const float thumb = box(u, v, 0.27f, 0.62f, 0.07f, 0.14f, 0.07f);
+            const float d = std::min({finger, palm, thumb});
+            const float px = 1.0f / 96.0f;
+            // The outline a little darker, the rest skin, outside clear.
+            const float inside = std::clamp(0.5f - d / px, 0.0f, 1.0f);
+            const float rim = std::clamp((d + 3 * px) / px, 0.0f, 1.0f);
+            Color c = engine::Lerp(skin, edge, rim);
+            c.a = inside;
+            return c;
+        });
+        return engine::MakeSprite(tex, "Hand");
+    }();
+    return picture;
+}
+
 engine::SpritePtr BackgroundPicture(bool portrait) {
     // The start-up screen's navy, lighter toward the top, with the arc of a court's free-throw line
     // near the bottom, drawn for the screen's shape so it is never stretched across it.

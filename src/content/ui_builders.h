@@ -38,6 +38,8 @@ engine::SpritePtr BackgroundPicture(bool portrait);
 // The picture of a player who has none yet (a local profile, a rival whose picture never came): a
 // grey head and shoulders on a darker square.
 engine::SpritePtr NoPhotoPicture();
+// The tutorial's hint: a hand pointing up with its index finger, the way a swipe starts.
+engine::SpritePtr HandPicture();
 // The frames of the loading spinner: a ring of rays with a bright head that turns one step a frame.
 std::vector<engine::SpritePtr> SpinnerFrames(int count = 8);
 
