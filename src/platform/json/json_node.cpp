@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/json/json_result.h"
+#include "platform/json/utf8.h"
 
 namespace engine::json::detail {
 
@@ -396,39 +397,12 @@ bool Parser::Unicode() {
     return true;
 }
 
-// Length of the UTF-8 sequence at p_ (whose first byte is >= 0x80), or 0 after Fail when it is not
-// valid UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
+// Length of the UTF-8 sequence at p_ (whose first byte is >= 0x80), or 0 after Fail at the byte
+// that breaks it when it is not valid UTF-8.
 size_t Parser::Utf8Length() {
-    const auto byte = [this](size_t k) -> unsigned { return static_cast<unsigned char>(p_[k]); };
-    const unsigned lead = byte(0);
-    size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-        if (lead == 0xED) high = 0x9F;  // surrogates U+D800..U+DFFF
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        Fail(p_);
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (p_ + k >= end_) {
-            Fail(end_);
-            return 0;
-        }
-        const unsigned b = byte(k);
-        if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) {
-            Fail(p_ + k);
-            return 0;
-        }
-    }
-    return length;
+    const Utf8Sequence seq = Utf8SequenceAt(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0);
+    if (seq.length == 0) Fail(p_ + seq.badAt);
+    return seq.length;
 }
 
 // True when a number that from_chars found out of range is too small rather than too large: its

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/json/utf8.h"
+
 namespace engine::json::detail {
 
 namespace {
@@ -12,41 +14,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 // "-0" is the shortest text for negative zero, but JSON readers take it for the integer 0 and the
 // sign is lost; "-0.0" reads back as negative zero.
 constexpr std::string_view kNegativeZero = "-0.0";
-
-// Length of the valid UTF-8 sequence that starts at text[i], or 0 when the bytes there are not one.
-// Follows RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF. `*bad` receives how
-// many bytes to skip when the sequence is invalid: the longest prefix that could have started a
-// valid sequence (at least 1), so one broken sequence becomes one U+FFFD.
-size_t Utf8Length(std::string_view text, size_t i, size_t* bad) {
-    const auto byte = [&](size_t k) -> unsigned { return static_cast<unsigned char>(text[k]); };
-    const unsigned lead = byte(i);
-    size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-        if (lead == 0xED) high = 0x9F;  // surrogates U+D800..U+DFFF
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        *bad = 1;
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const bool inRange = i + k < text.size() &&
-                             (k == 1 ? (byte(i + k) >= low && byte(i + k) <= high)
-                                     : (byte(i + k) >= 0x80 && byte(i + k) <= 0xBF));
-        if (!inRange) {
-            *bad = k;
-            return 0;
-        }
-    }
-    return length;
-}
 
 bool ReadsBackAs(const char* first, const char* last, float value) {
     double back = 0;
@@ -89,14 +56,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        size_t bad = 0;
-        const size_t length = Utf8Length(text, i, &bad);
-        if (length > 0) {
-            out.append(text.data() + i, length);
-            i += length;
+        // A broken sequence is skipped up to the byte that broke it (at least one byte), so it
+        // becomes one U+FFFD.
+        const Utf8Sequence seq = Utf8SequenceAt(text, i);
+        if (seq.length > 0) {
+            out.append(text.data() + i, seq.length);
+            i += seq.length;
         } else {
             out += kReplacement;
-            i += bad;
+            i += seq.badAt > 0 ? seq.badAt : 1;
         }
     }
 }
