@@ -94,7 +94,9 @@ private:
     std::unique_ptr<engine::RenderService> renderer_;
 };
 
-void BM_CourtFrame(benchmark::State& state) {
+// The court's frame; with `wholeFrame` the game's frame (input, physics with the net, the rival, the
+// updates, the tweens) is timed too, as a window runs it, else only the drawing.
+void RunCourtFrames(benchmark::State& state, bool wholeFrame) {
     CourtGame game;
     const std::string error = game.Open(static_cast<int>(state.range(0)));
     if (!error.empty()) {
@@ -102,30 +104,17 @@ void BM_CourtFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
+        if (!wholeFrame) state.PauseTiming();
         game.Step();
-        state.ResumeTiming();
+        if (!wholeFrame) state.ResumeTiming();
         game.Draw();
     }
     state.counters["draw_calls"] = game.stats().drawCalls;
 }
-BENCHMARK(BM_CourtFrame)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The whole frame of a match as a window runs it: the game's frame (input, physics with the net,
-// the rival, the updates, the tweens) and then the drawing, to the finished picture.
-void BM_MatchFrame(benchmark::State& state) {
-    CourtGame game;
-    const std::string error = game.Open(static_cast<int>(state.range(0)));
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        game.Step();
-        game.Draw();
-    }
-    state.counters["draw_calls"] = game.stats().drawCalls;
-}
+void BM_CourtFrame(benchmark::State& state) { RunCourtFrames(state, false); }
+void BM_MatchFrame(benchmark::State& state) { RunCourtFrames(state, true); }
+BENCHMARK(BM_CourtFrame)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
